@@ -993,24 +993,25 @@ const LabCase kShapeCases[] = {
     {"cmb_c1v1_dilution", "Dilution with a stock of 1 M and a final concentration of 50 mM, V2 10 mL",
      R"j({"C1":"1 mol/L","C2":"50 mmol/L","V2":"10 mL"})j", 0},
 
-    // A number in words, or "10x", that no input reads is counted unread,
-    // never dropped silently.
+    // A number in words that no input reads is counted unread, never
+    // dropped silently; a fold in words reads as "10-fold" does.
     {"cmb_nucleic_acid_a260", "My plasmid (dsDNA) diluted 1/20 gives an A260 of 0.33",
      R"j({"A260":0.33,"molecule":"dsDNA","dilution":20.0})j", 0},
-    {"cmb_nucleic_acid_a260", "dsDNA A260 0.4, diluted ten-fold", R"j({"A260":0.4,"molecule":"dsDNA"})j", 1},
+    {"cmb_nucleic_acid_a260", "dsDNA A260 0.4, diluted ten-fold",
+     R"j({"A260":0.4,"molecule":"dsDNA","dilution":10.0})j", 0},
     {"cmb_hemocytometer_count", "Hemocytometer counts 45, 52, 48, 50, diluted two-fold in trypan blue",
-     R"j({"counts":[45.0,52.0,48.0,50.0]})j", 1},
-    {"cmb_plate_count", "colonies 120, plated 0.1 mL of a hundredfold dilution", R"j({"colonies":120,"V":"0.1 mL"})j",
-     1},
-    {"cmb_nucleic_acid_a260", "RNA with an A260 of 0.2 after a fivefold dilution", R"j({"A260":0.2,"molecule":"RNA"})j",
-     1},
+     R"j({"counts":[45.0,52.0,48.0,50.0],"dilution":2.0})j", 0},
+    {"cmb_plate_count", "colonies 120, plated 0.1 mL of a hundredfold dilution",
+     R"j({"colonies":120,"dilution":100.0,"V":"0.1 mL"})j", 0},
+    {"cmb_nucleic_acid_a260", "RNA with an A260 of 0.2 after a fivefold dilution",
+     R"j({"A260":0.2,"molecule":"RNA","dilution":5.0})j", 0},
     {"cmb_hemocytometer_count", "Hemocytometer counts 45, 52, 48, 50 in a 10x diluted sample",
      R"j({"counts":[45.0,52.0,48.0,50.0],"dilution":10.0})j", 0},
     {"cmb_nucleic_acid_a260", "RNA A260 0.3 after a 1/10 dilution", R"j({"A260":0.3,"molecule":"RNA","dilution":10.0})j", 0},
     {"cmb_hemocytometer_count", "Hemocytometer counts 45, 52, 48, 50, diluted tenfold",
-     R"j({"counts":[45.0,52.0,48.0,50.0]})j", 1},
+     R"j({"counts":[45.0,52.0,48.0,50.0],"dilution":10.0})j", 0},
     {"cmb_plate_count", "colonies 150, plated 0.1 mL of a thousand-fold dilution",
-     R"j({"colonies":150,"V":"0.1 mL"})j", 1},
+     R"j({"colonies":150,"dilution":1000.0,"V":"0.1 mL"})j", 0},
     {"cmb_serial_dilution", "Serial dilution: C0 1 mM, three-fold steps, n 6", R"j({"C0":"1 mmol/L","n":6})j", 1},
     {"cmb_nucleic_acid_a260", "ssDNA A260 0.2, sample diluted 5-10 fold", R"j({"A260":0.2,"molecule":"ssDNA"})j", 1},
 };
@@ -1270,7 +1271,6 @@ TEST(AskLabWording, TheOutcomeNamesTheValuesLeftAsWritten) {
   } cases[] = {
       {"My plasmid (dsDNA) diluted one in twenty gives an A260 of 0.33 - what is the DNA concentration?",
        R"j(["one in twenty"])j"},
-      {"DNA concentration of dsDNA with A260 0.4, diluted ten-fold", R"j(["ten-fold"])j"},
       {"Fraction bound at 5-10 nM ligand with Kd 2 nM", R"j(["5-10"])j"},
   };
   for (const auto& c : cases) {

@@ -104,13 +104,18 @@ const PlacingCase kLabels[] = {
 };
 
 const PlacingCase kRatios[] = {
-    // No order named: insert:vector 1:5 is 0.2, vector:insert 1:5 is 5.
+    // No order named: the description's own, insert:vector, as the box
+    // reads it.
     {"Ligation insert mass: m_vector = 75 ng, L_vector = 5400, L_insert = 1200, ratio = 1:5",
-     "cmb_ligation_insert_mass", Solved::no, {}, {"ratio=0.2", "ratio=5"}, {"ratio"}},
+     "cmb_ligation_insert_mass", Solved::yes, {"ratio=0.2"}},
     {"Ligation insert mass: m_vector = 75 ng, L_vector = 5400, L_insert = 1200, at a ratio of 1:5",
-     "cmb_ligation_insert_mass", Solved::no, {}, {"ratio=0.2", "ratio=5"}, {"ratio"}},
+     "cmb_ligation_insert_mass", Solved::yes, {"ratio=0.2"}},
     {"Ligation insert mass: m_vector = 75 ng, L_vector = 5400, L_insert = 1200, ratio = 3:1",
-     "cmb_ligation_insert_mass", Solved::no, {}, {"ratio=3", "ratio=0.33333"}, {"ratio"}},
+     "cmb_ligation_insert_mass", Solved::yes, {"ratio=3"}},
+    // Both orders named: insert:vector 1:5 is 0.2, vector:insert 1:5 is 5.
+    {"Ligation insert mass: m_vector = 75 ng, L_vector = 5400, L_insert = 1200, ratio = 1:5, insert:vector or "
+     "vector:insert",
+     "cmb_ligation_insert_mass", Solved::no, {}, {"ratio=0.2", "ratio=5"}, {"ratio"}},
     // The order named, by its two things or in words.
     {"Ligation insert mass: m_vector = 75 ng, L_vector = 5400, L_insert = 1200, vector:insert 1:5",
      "cmb_ligation_insert_mass", Solved::yes, {"ratio=5"}},

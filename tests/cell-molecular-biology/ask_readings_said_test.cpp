@@ -240,13 +240,13 @@ TEST(AskReadingsSaidRoutes, EachRouteSaysWhatDecidedItsNumbers) {
   }
 }
 
-// Offered both ways round where the question names no order, each entry
+// Offered both ways round where the question names both orders, each entry
 // read as the writing reads it: a writer of decimal points writes 2,250 for
 // 2250.
 TEST(AskReadingsSaidRoutes, ARatioOfferedBothWaysReadsItsEntriesAsTheWriterWrites) {
-  const JsonValue out = qd::ask_answer(
-      cmb::bio_model(),
-      "Ligation insert mass: m_vector = 50.5 ng, L_vector = 3000 bp, L_insert = 1000 bp, ratio = 2,250:1");
+  const JsonValue out = qd::ask_answer(cmb::bio_model(),
+                                       "Ligation insert mass: m_vector = 50.5 ng, L_vector = 3000 bp, L_insert = "
+                                       "1000 bp, ratio = 2,250:1, insert:vector or vector:insert");
   const std::string written = qd::json_write(out);
   EXPECT_EQ(text_of(out.find("outcome")), "NEEDS_INPUT") << written;
   const JsonValue* offers = out.find("suggestions");

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -56,6 +57,7 @@ struct Expected {
   std::optional<double> meant;    // the one value the refusal offers as meant
   std::optional<std::string> entry;
   std::optional<std::string> read_as;
+  std::optional<std::string> says;  // what a refusal's message names
   // The writing the text is read within (the other boxes of the page, or
   // the rest of a paste), and the system's number convention.
   std::string within;
@@ -136,7 +138,6 @@ const std::map<std::string_view, TypedRefusal>& refusal_names() {
       {"thousands_comma", TypedRefusal::thousands_comma},
       {"list_two_readings", TypedRefusal::list_two_readings},
       {"parts_ratio", TypedRefusal::parts_ratio},
-      {"ratio_order", TypedRefusal::ratio_order},
       {"range_written", TypedRefusal::range_written},
       {"kelvin_in_celsius", TypedRefusal::kelvin_in_celsius},
       {"share_above_one", TypedRefusal::share_above_one},
@@ -202,6 +203,7 @@ std::optional<Expected> parse_expected(std::string_view cell) {
     return text;
   };
   if (const std::optional<std::string> within = clause("within")) e.within = *within;
+  if (const std::optional<std::string> says = clause("says")) e.says = *says;
   if (const std::optional<std::string> system = clause("system")) {
     // "," or ".": the decimal mark; the other mark groups thousands.
     if (*system != "," && *system != ".") return std::nullopt;
@@ -377,6 +379,7 @@ std::optional<std::string> mismatch(const TypedReading& r, const Expected& e) {
   if (e.refused) {
     if (r.ok()) return "not refused";
     if (e.code && r.refusal != *e.code) return "another refusal code";
+    if (e.says && r.message.find(*e.says) == std::string::npos) return "a message that names another fault";
     if (e.entry && r.entry != *e.entry) return "another entry";
     if (e.meant && !(r.meant && same(*r.meant, *e.meant, false))) return "another value meant";
     if (!e.list_choices.empty()) {
@@ -448,6 +451,13 @@ std::string string_of(const JsonValue* v) {
   return v != nullptr && v->as_string() != nullptr ? *v->as_string() : std::string();
 }
 
+// The page a box row is read on: the other box it names ("within"), on the
+// row's system.
+ReadingContext page_of(const Expected& e) {
+  const std::string_view boxes[] = {e.within};
+  return reading_context_of_page({}, e.within.empty() ? std::span<const std::string_view>() : boxes, e.system);
+}
+
 TEST(TypedReadingsTable, EachTypedTextReadsAsItMeansOrIsRefused) {
   const Model& model = cmb::bio_model();
   const std::vector<Row> rows = read_table();
@@ -461,7 +471,7 @@ TEST(TypedReadingsTable, EachTypedTextReadsAsItMeansOrIsRefused) {
       continue;
     }
     const TypedReading r =
-        typed_value_read(*input, row.text, row.unit, reading_context_of(row.expected.within, row.expected.system));
+        typed_value_read(*input, row.text, row.unit, page_of(row.expected));
     const std::optional<std::string> wrong = mismatch(r, row.expected);
     EXPECT_FALSE(wrong.has_value()) << *wrong << ": " << reading_text(r);
     ++read;
@@ -505,7 +515,7 @@ TEST(TypedReadingsTable, EachChoiceReadsAsTheValueItOffers) {
     if (row.question) continue;
     const ProcInput* input = find_input(model, row.key, row.symbol);
     if (input == nullptr) continue;
-    const ReadingContext context = reading_context_of(row.expected.within, row.expected.system);
+    const ReadingContext context = page_of(row.expected);
     const TypedReading r = typed_value_read(*input, row.text, row.unit, context);
     for (const TypedChoice& c : r.choices) {
       SCOPED_TRACE("line " + std::to_string(row.line) + ": " + row.source + " -> choice " + c.text);
@@ -598,7 +608,7 @@ TEST(TypedReadingsTable, ChoicesRewriteOnlyWhatIsInDoubt) {
   };
   const Case cases[] = {
       {"cmb_michaelis_menten_nonlinear_fit", "v", "16, 29,5, 49", {"16, 29, 5, 49", "16, 29.5, 49"}},
-      {"cmb_hemocytometer_count", "counts", "145,5", {"145, 5", "145.5"}},
+      {"cmb_hemocytometer_count", "counts", "145,5", {"145, 5"}},
       {"cmb_percent_wv_to_molarity", "p", "0.02", {"0.02%", "2%"}},
       {"cmb_hemocytometer_count", "counts", "1 342 1 298 1 311", {"1, 342, 1, 298, 1, 311", "1342, 1298, 1311"}},
       {"cmb_hemocytometer_count", "counts", "47 53 1 262", {"47, 53, 1, 262", "47, 53, 1262"}},
@@ -676,7 +686,11 @@ TEST(TypedReadingsTable, EveryValueAQuestionPlacesIsItsTextAsTheBoxReadsIt) {
       const ProcInput* input = find_input(model, procedure->key, string_of(r.find("input")));
       const JsonValue* value = r.find("value");
       if (input == nullptr || value == nullptr) continue;
-      const TypedReading box = typed_value_read(*input, string_of(r.find("text")), "", evidence);
+      // A reading no writer's mark decided was read without them: the
+      // question's unplaced values are no evidence.
+      const bool by_writer = string_of(r.find("decided_by")) == "writer";
+      const TypedReading box = typed_value_read(*input, string_of(r.find("text")), "",
+                                                by_writer ? evidence : ReadingContext{0, {}, evidence.system});
       if (!box.ok()) continue;  // running words the box does not take ("2400 nucleotides per minute")
       const std::optional<std::vector<double>> placed = placed_numbers(*value, *input);
       const std::vector<double> boxed = box.value->is_list ? box.value->list : std::vector<double>{box.value->value};

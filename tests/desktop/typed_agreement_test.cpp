@@ -169,7 +169,12 @@ void each_typed_text(const Model& model, Check check) {
         for (const std::string& unit : unit_spellings(input)) {
           // A list that writes its own unit ("1, 2, 3 h") takes no second one.
           if (list && !unit.empty() && !is_ascii_digit(static_cast<unsigned char>(number.back()))) continue;
-          const std::string text = unit.empty() ? number : number + " " + unit;
+          // In a question a list stands in brackets, its unit after them; so
+          // it does in a box where a unit is written after it, which then
+          // is every entry's ("[1, 2, 4] M", where "1, 2, 4 M" may be
+          // millions of every entry or of the last).
+          const std::string written = list && !number.starts_with('[') ? "[" + number + "]" : number;
+          const std::string text = unit.empty() ? number : (list ? written : number) + " " + unit;
           if (form_row_has_unit(row)) {
             row.value = number;
             row.unit = unit;
@@ -177,8 +182,6 @@ void each_typed_text(const Model& model, Check check) {
             row.value = text;
             row.unit.clear();
           }
-          // In a question a list stands in brackets, its unit after them.
-          const std::string written = list && !number.starts_with('[') ? "[" + number + "]" : number;
           const std::string question = input.symbol + " = " + (unit.empty() ? written : written + " " + unit);
           check(procedure, input, typed, row, text, question);
         }

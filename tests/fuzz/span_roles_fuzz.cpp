@@ -7,9 +7,9 @@
 // - the spans of the roles are in order, none overlapping, none empty, and
 //   within the tokens; the roles per token are those of the spans;
 // - a context's decimal mark is '.', ',' or none, with an example exactly
-//   when it has one, and the system convention it was given; the writing in
-//   one part, and its tokens (for a writing the tokeniser reads whole), give
-//   the same context as the writing; a mark's decision names its evidence
+//   when it has one, and the system convention it was given; a page of the
+//   writing alone, and its tokens (for a writing the tokeniser reads whole),
+//   give the same context as the writing; a mark's decision names its evidence
 //   exactly when it decides, and a number the writing decides is finite;
 // - a box's reading is a value with finite numbers, or a refusal with a
 //   code and a sentence; read quietly, it has the same value and code;
@@ -209,14 +209,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const qd::NumberConvention system : kConventions) {
     const qd::ReadingContext of_writing = qd::reading_context_of(writing, system);
     check_context(of_writing, system, writing);
-    const std::string_view one[] = {writing};
-    if (!(qd::reading_context_of(one, system) == of_writing)) fail("a writing in one part read otherwise", writing);
+    if (!(qd::reading_context_of_page(writing, {}, system) == of_writing))
+      fail("a page of a question alone read otherwise than the question", writing);
     const qd::ReadingContext of_tokens = qd::reading_context_of_tokens(writing_tokens, system);
     check_context(of_tokens, system, writing);
     if (writing.size() <= qd::kAskMaxChars && !(of_tokens == of_writing))
       fail("a writing's tokens read otherwise", writing);
-    const std::string_view page[] = {box, unit, writing};
-    const qd::ReadingContext of_page = qd::reading_context_of(page, system);
+    const std::string_view page[] = {box, unit};
+    const qd::ReadingContext of_page = qd::reading_context_of_page(writing, page, system);
     check_context(of_page, system, shown_input);
     check_context(qd::reading_context_within(of_writing, box), system, shown_input);
     for (const char mark : {'.', ','}) {

@@ -235,12 +235,13 @@ TEST(AskNameLists, WrittenFormsAndRanges) {
       {"n_ions", "C_out and C_in are -4 mM and 150 mM", "", 2},
       // A ratio that is no dilution reads in the order the question names:
       // "5:1 insert:vector" is 5, "1:3 vector:insert" 3; with no order
-      // named, "1:3" and "2:3" read both ways round and are offered, not
-      // placed.
+      // named, in its description's (insert:vector), as its box reads it;
+      // with both named, both ways round, offered and not placed.
       {"n_ligate", "ligation at 5:1 insert:vector ratio", "ratio=5.0", 0},
       {"n_ligate", "ligation at a 1:3 vector:insert ratio", "ratio=3.0", 0},
-      {"n_ligate", "ligation at a 1:3 ratio", "", 0},
-      {"n_ligate", "ligation at a 2:3 ratio", "", 0},
+      {"n_ligate", "ligation at a 1:3 ratio", "ratio=0.3333333333333333", 0},
+      {"n_ligate", "ligation at a 2:3 ratio", "ratio=0.6666666666666666", 0},
+      {"n_ligate", "ligation at a 2:3 ratio, insert:vector or vector:insert", "", 0},
   });
 }
 

@@ -50,8 +50,11 @@ TEST(AskWholeNumbers, ReadsThousandsAndPowersOfTenAsOneNumber) {
       {"10^6 cells", false, "1e6=1000000.000000"},
       {"a 10\u207b\u2076 dilution", false, "1e-6=0.000001"},
       {"10\u00b3 copies", false, "1e3=1000.000000"},
-      {"1 x 10^-6", false, "1e-6=0.000001"},
-      {"2.5 \u00d7 10^6", false, "2.5e6=2500000.000000"},
+      // A power apart from its number keeps its writing, for a list's
+      // reader to tell a power written once after the last entry.
+      {"1 x 10^-6", false, "1 x 10^-6=0.000001"},
+      {"2.5 \u00d7 10^6", false, "2.5 * 10^6=2500000.000000"},
+      {"2.5x10^6", false, "2.5e6=2500000.000000"},
       {"1\u00b710^-6", false, "1e-6=0.000001"},
       {"1e-6 as written", false, "1e-6=0.000001"},
       // Not thousands: a blank after the comma, a group not of three digits,

@@ -104,6 +104,11 @@ TEST(SpanRoles, EachKindOfSpanHasItsRole) {
       {"C1 = 1,250 mM, V2 = 2.500 mL", ""},
       {"at 9.45 mM", ""},
       {"pKa 7,21 and 0,9 % NaCl", "in_name:0 , 9 % | name:NaCl"},
+      // A salt's formula after a concentration names it; a symbol does not.
+      {"C1V1 with 10 mM MgCl2", "in_name:10 mM"},
+      {"in 5 mM Na2HPO4 and 1 mM H2O2", "in_name:5 mM | in_name:1 mM"},
+      {"C1 = 1000 mM C2 = 50 mM V1V2", ""},
+      {"A = 60 mM HA = 40 mM", ""},
       {"a 10-fold dilution", ""},
       {"1,3 and 1,5 mM", ""},
       {"2,3 and 6 mM", ""},

@@ -14,20 +14,19 @@
 namespace qd::desktop {
 
 ReadingContext form_reading_context(const InputForm& form) {
-  std::vector<std::string_view> writing;
-  writing.reserve(form.rows.size() + 1);
-  if (!form.question.empty()) writing.push_back(form.question);
+  std::vector<std::string_view> boxes;
+  boxes.reserve(form.rows.size());
   // A box's text is the person's only where it is not what the window wrote
   // there (a button's rewrite of one box must not decide another's); what
   // they had typed under a button's rewrite stays theirs.
   for (const InputRow& row : form.rows) {
     if (row.value != row.window_value) {
-      writing.push_back(row.value);
+      boxes.push_back(row.value);
     } else if (!row.typed_before.empty()) {
-      writing.push_back(row.typed_before);
+      boxes.push_back(row.typed_before);
     }
   }
-  ReadingContext context = reading_context_of(writing, form.number_convention);
+  ReadingContext context = reading_context_of_page(form.question, boxes, form.number_convention);
   context.own_copy = form.own_copy;
   return context;
 }

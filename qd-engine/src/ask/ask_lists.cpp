@@ -146,13 +146,31 @@ bool is_run_member(const ReadContext& cx, size_t i, bool closing = false) {
   // stain") is another value; "0, 10, 20, 40 min with ..." keeps its unit.
   // A verb after the unit closes the list instead ("100 and 200 uM gave
   // rates of ...", "32 uM gave v ...", "2.9 uM/min measured at ...").
-  if (!closing && number.unit && !number.unit->unit.dim.is_none() && number.words_end < cx.tokens.size()) {
+  // A substance's name after it ("140 mM NaCl, 5 mM KCl") is no noun of
+  // its own: the table of roles reads the number as inside that name.
+  const bool in_name = i < cx.state.written.size() && cx.state.written[i] == SpanRole::in_name;
+  if (!closing && !in_name && number.unit && !number.unit->unit.dim.is_none() && number.words_end < cx.tokens.size()) {
     const QuestionToken& next = cx.tokens[number.words_end];
     if (next.kind == TokenKind::word && !ask_is_stop_word(next.lower) && !ask_is_phrase_ending_word(next.lower) &&
         !ask_is_verb_after_value(next.lower))
       return false;
   }
   return true;
+}
+
+// The last number of three or more unread numbers glued by slashes from
+// token i ("60/58/63/61"); i where none starts there.
+size_t slash_run_end(const ReadContext& cx, size_t i) {
+  const std::vector<QuestionToken>& t = cx.tokens;
+  const auto slash_at = [&](size_t k) { return k < t.size() && t[k].text == "/" && !t[k].space_before; };
+  if (!is_unread_number(cx, i) || (i > 0 && slash_at(i - 1))) return i;
+  size_t k = i, numbers = 1;
+  while (slash_at(k + 1) && is_unread_number(cx, k + 2) && !t[k + 2].space_before) {
+    k += 2;
+    ++numbers;
+  }
+  if (numbers < 3 || slash_at(k + 1)) return i;
+  return k;
 }
 
 // The last token of the number starting at token i, whose digits may stand
@@ -193,7 +211,11 @@ bool multiplier_after(const std::vector<QuestionToken>& tokens, size_t k) {
   if (k + 1 >= tokens.size() || tokens[k + 1].kind != TokenKind::word) return false;
   const QuestionToken& word = tokens[k + 1];
   if (value_words_multiplier(word.lower)) return true;
-  const std::optional<CountMultiplier> m = word.space_before ? std::nullopt : read_count_multiplier(word.text);
+  // A letter apart ("4.9 k") is read with its number too, so that the box
+  // sees it written once after a list; one that is a unit ("4 M", "37 K")
+  // is the unit's.
+  const bool letter = word.text.size() == 1 && !units_read_written(word.text);
+  const std::optional<CountMultiplier> m = word.space_before && !letter ? std::nullopt : read_count_multiplier(word.text);
   return m && m->word.empty();
 }
 
@@ -234,7 +256,12 @@ std::vector<size_t> gather_run(const ReadContext& cx, size_t j) {
   const size_t n = tokens.size();
   std::vector<size_t> run{j};
   const auto [unit_tokens, unit] = unit_after_number(tokens, j);
-  const auto entry_end = [&](size_t i) { return number_end(tokens, i) + (unit.empty() ? 0 : unit_tokens); };
+  const auto entry_end = [&](size_t i) {
+    const size_t end = number_end(tokens, i) + (unit.empty() ? 0 : unit_tokens);
+    // "140 mM NaCl, 5 mM KCl": each entry's substance, named after its unit.
+    const bool named = !unit.empty() && i < cx.state.written.size() && cx.state.written[i] == SpanRole::in_name;
+    return named && ask_word_at(tokens, end + 1) ? end + 1 : end;
+  };
   size_t k = entry_end(j);
   for (;;) {
     // Entries apart at commas, or at semicolons ("1,180; 2,390; 4,870").
@@ -277,7 +304,10 @@ size_t unit_after_list(const std::vector<QuestionToken>& tokens, size_t j, std::
     ++end;
   if (end == j + 1) return end;
   const std::string text = ask_token_run_text(tokens, j + 1, end);
-  return units_read_written(text) || text == "%" ? end : j + 1;
+  // A multiplier after the bracket is every entry's ("[1, 2, 4] million").
+  const std::optional<CountMultiplier> m = read_count_multiplier(text);
+  const bool multiplier = m && (m->word.empty() || units_read_written(m->word));
+  return units_read_written(text) || text == "%" || multiplier ? end : j + 1;
 }
 
 // The unit of a list header written "[min]", as a table's column writes
@@ -450,6 +480,27 @@ std::vector<FoundList> find_lists(ReadContext& cx, bool takes_lists) {
       } else if (unit_before(tokens, list)) {
         for (size_t k = list.unit_from; k < list.unit_to; ++k) consumed[k] = 1;
       }
+      found.push_back(std::move(list));
+      continue;
+    }
+    // "60/58/63/61": three numbers or more glued by slashes are a list, as
+    // a box reads them; two ("1/50") are a fraction.
+    if (const size_t end = takes_lists ? slash_run_end(cx, j) : j; end != j) {
+      FoundList list;
+      list.first = j;
+      list.last = end;
+      list.text = ask_token_run_text(tokens, j, end + 1);
+      JsonArray numbers;
+      for (size_t k = j; k <= end; k += 2) numbers.emplace_back(tokens[k].value);
+      list.value = JsonValue(std::move(numbers));
+      if (const std::optional<UnitReading> unit = ask_read_stated_number(tokens, end).unit) {
+        list.unit = unit->text;
+        list.unit_from = end + 1;
+        list.unit_to = std::min(tokens.size(), end + 1 + unit->count);
+        list.last = list.unit_to - 1;
+      }
+      for (size_t k = j; k <= list.last; ++k) consumed[k] = 1;
+      j = list.last + 1;
       found.push_back(std::move(list));
       continue;
     }

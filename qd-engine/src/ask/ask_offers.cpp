@@ -199,17 +199,19 @@ std::vector<Suggestion> ask_offer_ratio_orders(const std::vector<QuestionToken>&
     const std::optional<TypedValue> decided = typed_number_decided(t.text, evidence);
     return decided ? decided->number_text : t.text;
   };
-  const std::string read = entry(tokens[number.token]) + ":" + entry(tokens[number.token + 2]);
-  const TypedReading typed = typed_value_read(input, read, "", kNoReadingEvidence);
-  if (typed.refusal != TypedRefusal::ratio_order || typed.choices.size() != 2) return out;
+  const std::string a = entry(tokens[number.token]), b = entry(tokens[number.token + 2]);
+  if (a == b) return out;
+  // The box reads a ratio in its description's order: the other order is
+  // the same ratio with its parts turned.
+  const TypedReading typed[2] = {typed_value_read(input, a + ":" + b, "", kNoReadingEvidence),
+                                 typed_value_read(input, b + ":" + a, "", kNoReadingEvidence)};
   const InputFacts& f = input.facts;
   const std::string orders[2] = {f.ratio_first + ":" + f.ratio_second, f.ratio_second + ":" + f.ratio_first};
   for (size_t k = 0; k < 2; ++k) {
-    const TypedChoice& choice = typed.choices[k];
-    if (!input_facts_admit(f, choice.value)) continue;
+    if (!typed[k].ok() || typed[k].value->is_list || !input_facts_admit(f, typed[k].value->value)) continue;
     std::string reason = written + " as " + orders[k];
-    std::string note = choice.text + " (" + reason + ") could be " + input.symbol;
-    out.push_back(Suggestion{input.symbol, InputValue::from_float(choice.value), written, std::move(reason),
+    std::string note = typed[k].value->number_text + " (" + reason + ") could be " + input.symbol;
+    out.push_back(Suggestion{input.symbol, InputValue::from_float(typed[k].value->value), written, std::move(reason),
                              std::move(note)});
   }
   return out;

@@ -72,7 +72,7 @@ std::optional<Suggestion> ask_offer_rate_of_half_life(const std::vector<Question
                                                       const StatedNumber& number, const NumberSlot& slot);
 
 // The two readings of a ratio "a:b" for an input whose description names
-// the order of its two things where the question names no order
+// the order of its two things where the question names both orders
 // (ask_ordered_ratio): "0.2 (1:5 as insert:vector) could be ratio" and "5
 // (1:5 as vector:insert) could be ratio", each entry read as the writing
 // (`evidence`) reads it. Empty where the ratio reads one way, or the input

@@ -85,7 +85,11 @@ void account_for_every_value(const Procedure& procedure, const std::vector<Quest
   // name's, and does not stop the answer.
   reading.unread = account.unread.empty() ? 0 : std::max<uint64_t>(reading.unread, account.unread.size());
   reading.unread_texts.clear();
-  for (const QuestionAccount::Item& item : account.unread) reading.unread_texts.push_back(item.text);
+  state.unread_spans.clear();
+  for (const QuestionAccount::Item& item : account.unread) {
+    reading.unread_texts.push_back(item.text);
+    state.unread_spans.emplace_back(item.first, item.end);
+  }
   for (QuestionAccount::Item& item : account.not_used) {
     if (item.by_kind) reading.not_used_kinds.push_back({reading.not_used.size(), std::move(item.alone_unit)});
     reading.not_used.push_back(std::move(item.text));
@@ -206,19 +210,42 @@ void check_the_asking(ReadContext& cx) {
 Reading ask_read_against_capability(const Model& model, const ReaderModel& rm, const Procedure& procedure,
                                     const std::vector<QuestionToken>& tokens, const ReadingContext& evidence,
                                     QuestionMemo& memo) {
-  Reading reading;
-  reading.key = procedure.key;
   const TokensMemo::Whole& whole = read_whole_tokens(procedure, tokens, memo);
-  ReadingState state = reading_state_start(rm, whole.read->tokens.size());
-  state.memo = whole.read;
-  state.memo_tokens = &whole.read->tokens;
-  state.written = whole.roles;
-  ReadContext cx{model, rm, procedure, whole.read->tokens, state, reading, evidence};
-  set_fragments_aside(cx, whole);
-  state.roles = read_roles(cx, whole).roles;
-  read_values(cx, whole);
-  check_the_asking(cx);
-  return reading;
+  std::vector<std::pair<size_t, size_t>> unread_spans;
+  const auto read_with = [&](const ReadingContext& marks) {
+    Reading reading;
+    reading.key = procedure.key;
+    ReadingState state = reading_state_start(rm, whole.read->tokens.size());
+    state.memo = whole.read;
+    state.memo_tokens = &whole.read->tokens;
+    state.written = whole.roles;
+    ReadContext cx{model, rm, procedure, whole.read->tokens, state, reading, marks};
+    set_fragments_aside(cx, whole);
+    state.roles = read_roles(cx, whole).roles;
+    read_values(cx, whole);
+    check_the_asking(cx);
+    unread_spans = std::move(state.unread_spans);
+    return reading;
+  };
+  Reading reading = read_with(evidence);
+  // A value the reading leaves unread is no evidence of how its writer
+  // writes decimals ("zz = 0,5" quoted as unplaced never reads "7,500 mM"
+  // as 7.5): where the evidence was one, the question is read again
+  // without it.
+  if (evidence.writer_decimal == 0 || unread_spans.empty()) return reading;
+  const std::vector<QuestionToken>& t = whole.read->tokens;
+  std::vector<uint8_t> unread(t.size(), 0);
+  bool cited = false;
+  for (const auto& [first, end] : unread_spans) {
+    for (size_t k = first; k < end && k < t.size(); ++k) unread[k] = 1;
+    cited = cited || ask_token_run_text(t, first, end).find(evidence.writer_example) != std::string::npos;
+  }
+  if (!cited) return reading;
+  std::vector<QuestionToken> placed;
+  for (size_t k = 0; k < t.size(); ++k)
+    if (unread[k] == 0) placed.push_back(t[k]);
+  const ReadingContext fewer = reading_context_of_tokens(placed, evidence.system);
+  return fewer == evidence ? reading : read_with(fewer);
 }
 
 RoleReading ask_read_question_roles(const Model& model, const ReaderModel& rm, const Procedure& procedure,

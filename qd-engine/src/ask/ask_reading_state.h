@@ -101,6 +101,11 @@ struct ReadingState {
   std::span<const SpanRole> written;
   std::vector<uint8_t> offered_from;
   std::map<std::string, InputValue> placed;  // input symbol to its value
+  // The inputs a "symbol =" of the question gives a value, read or refused:
+  // a number inside a name ("10 mM MgCl2") is never theirs.
+  std::vector<const ProcInput*> assigned;
+  // The token spans [first, end) of the values the reading leaves unread.
+  std::vector<std::pair<size_t, size_t>> unread_spans;
   std::vector<ValueRead> reads;              // how each placed value was read, by input
   float rare_threshold = 0.0f;             // ask_rare_word_threshold of the reader model
   // Whether the question opens as the capability's documented questions

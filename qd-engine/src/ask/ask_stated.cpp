@@ -172,10 +172,13 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
       if (ask_stated_number_at(cx.state, tokens, v).ratio && end > v + 3 && tokens[v + 3].kind == TokenKind::word &&
           (ask_is_stop_word(tokens[v + 3].lower) || ask_is_phrase_ending_word(tokens[v + 3].lower)))
         end = v + 3;
-      // "ratio = 1:5" for a ratio written either way round: read as the
-      // question names its order, else offered both ways.
+      // "ratio = 1:5" for a ratio whose description names its order: read
+      // in the order the question names, else in its own; offered both ways
+      // where the question names both. A unit after it ("1:10 kg") is read
+      // with it, as its box reads it.
       if (const StatedNumber& whole = ask_stated_number_at(cx.state, tokens, v);
-          whole.ratio && !input.facts.ratio_first.empty()) {
+          whole.ratio && !input.facts.ratio_first.empty() &&
+          (end == v + 3 || !units_read_written(ask_token_run_text(tokens, v + 3, end)))) {
         // Its entries as the writing reads them: "2,250:1" by a writer of
         // decimal commas is 2.25 to 1, and the answer says so.
         ValueRead entries;
@@ -347,6 +350,13 @@ const ProcInput* input_by_lower_symbol(const Procedure& procedure, std::string_v
 }
 
 bool pair_allowed(const ReadContext& cx, const StatedNumber& number, const NumberSlot& slot) {
+  // A reagent's concentration before its name ("C1V1 with 10 mM MgCl2: C1 =
+  // 7,500 mM") is the name's where the question gives the input its own
+  // value, even one it cannot read.
+  const std::vector<const ProcInput*>& assigned = cx.state.assigned;
+  if (number.token < cx.state.written.size() && cx.state.written[number.token] == SpanRole::in_name &&
+      std::find(assigned.begin(), assigned.end(), slot.input) != assigned.end())
+    return false;
   return ask_stated_value(cx.tokens, number, slot, false, cx.evidence).has_value();
 }
 
@@ -952,6 +962,8 @@ void read_assignments(ReadContext& cx) {
       }
       continue;
     }
+    if (std::find(cx.state.assigned.begin(), cx.state.assigned.end(), input) == cx.state.assigned.end())
+      cx.state.assigned.push_back(input);
     ValueRead how;
     std::optional<InputValue> value = assigned_value(cx, *input, v, how);
     if (!value) continue;
@@ -1532,8 +1544,9 @@ void read_stated_numbers(ReadContext& cx) {
     std::optional<InputValue> value =
         ask_stated_value(tokens, numbers[row], slots[col], leftover == k, cx.evidence, &how);
     const StatedNumber& number = numbers[row];
-    // A fraction "1/500" is its three tokens.
-    const size_t last = number.token + (number.numerator ? 2 : number.extent());
+    // A fraction "1/500" is its three tokens; a unit only its input reads
+    // ("0.31 AU") is its number's.
+    const size_t last = number.token + (number.numerator ? 2 : number.extent() + (number.unknown_unit ? 1 : 0));
     if (value) {
       cx.state.placed.insert_or_assign(slots[col].input->symbol, std::move(*value));
       reading_state_mark_placed(cx.state, number.token, last + 1);

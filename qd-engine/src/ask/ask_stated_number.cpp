@@ -472,6 +472,16 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
     said(typed);
   } else if (const std::optional<double> per = ratio_per(tokens, number, input.facts)) {
     read = per;
+  } else if (const std::optional<TypedReading> own = number.unknown_unit && number.token + 1 < tokens.size()
+                                                         ? std::optional<TypedReading>(typed_value_read(
+                                                               input, token.text + " " + tokens[number.token + 1].text,
+                                                               "", evidence))
+                                                         : std::nullopt;
+             own && own->ok() && !own->value->is_list) {
+    // A word no unit reads in general that the input's box reads ("0.31 AU"
+    // for an absorbance, "2 Kb" for a length in bp) reads as the box does.
+    read = own->value->value;
+    said(*own);
   } else if (number.unknown_unit || ask_unread_per_unit_end(tokens, number) > number.token) {
     // A count in a "per" unit no reader reads ("300 copies per reaction")
     // is no bare count.
@@ -515,8 +525,9 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
 namespace {
 
 // Which order of a ratio's two things the question writes: 1 its
-// description's own ("insert:vector", "5 inserts per vector"), -1 the
-// other, 0 neither or both.
+// description's own ("insert:vector", "5 inserts per vector") or none (a
+// ratio is read in its description's order, as its box reads it), -1 the
+// other, 0 both.
 int written_order(const std::vector<QuestionToken>& tokens, const InputFacts& facts) {
   bool own = false, turned = false;
   for (size_t i = 0; i + 2 < tokens.size(); ++i) {
@@ -527,7 +538,7 @@ int written_order(const std::vector<QuestionToken>& tokens, const InputFacts& fa
     if (names_thing(tokens[i], facts.ratio_first) && names_thing(tokens[i + 2], facts.ratio_second)) own = true;
     if (names_thing(tokens[i], facts.ratio_second) && names_thing(tokens[i + 2], facts.ratio_first)) turned = true;
   }
-  return own == turned ? 0 : own ? 1 : -1;
+  return own && turned ? 0 : turned ? -1 : 1;
 }
 
 }  // namespace

@@ -141,9 +141,9 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
 
 // The value a ratio "a:b" gives an input whose description names the
 // order of its two things (InputFacts::ratio_first): a/b where the question
-// writes that order ("insert:vector 1:5"), b/a where it writes the other
-// ("vector:insert 1:5"), 1 for "a:a"; nullopt where it names neither or
-// both, and the ratio reads two ways.
+// writes that order ("insert:vector 1:5") or none ("ratio = 1:5", as its
+// box reads it), b/a where it writes the other ("vector:insert 1:5"), 1 for
+// "a:a"; nullopt where it names both, and the ratio reads two ways.
 std::optional<double> ask_ordered_ratio(const std::vector<QuestionToken>& tokens, const InputFacts& facts, double a,
                                         double b);
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "ask/ask_clauses.h"
 #include "pack/number_shapes.h"
 #include "pack/units_written.h"
 #include "pack/value_words.h"
@@ -157,6 +158,10 @@ std::optional<Whole> power_after(const std::vector<QuestionToken>& t, size_t m, 
   }
   if (!exponent) return std::nullopt;  // "2 x 10": a plain number and a product
   if (exponent->text.empty()) return exponent;
+  // A power apart from its mantissa ("15.8 x10^3") keeps its writing: after
+  // the last entry of a list it may be that entry's or every entry's, which
+  // the list's reader tells apart only from the blank.
+  if (times.space_before) return Whole{exponent->last, mantissa + " " + ask_token_run_text(t, m + 1, exponent->last + 1)};
   return Whole{exponent->last, mantissa + "e" + exponent->text};
 }
 
@@ -225,6 +230,20 @@ bool ten_e_power(const QuestionToken& token) {
 // reads.
 bool fold_in_words(const QuestionToken& token) {
   return token.kind == TokenKind::word && value_words_is_fold(token.lower);
+}
+
+// "diluted x5", "a x20 dilution": a fold written before its number, as one
+// word; its digits, or "" for any other token. Not a symbol given a value
+// ("X0 = 0.1 g/L", "x2 5"), nor a power ("x10^3").
+std::string_view fold_before_number(const std::vector<QuestionToken>& t, size_t i) {
+  const std::string_view w = t[i].lower;
+  if (t[i].kind != TokenKind::word || w.size() < 2 || w.front() != 'x' || w[1] == '0' ||
+      !is_ascii_digits(w.substr(1)))
+    return {};
+  if (i + 1 < t.size() && (t[i + 1].text == "=" || t[i + 1].text == ":" || t[i + 1].text == "^" ||
+                           t[i + 1].kind == TokenKind::number || superscript(t[i + 1].text)))
+    return {};
+  return w.substr(1);
 }
 
 // Digit groups apart at blanks, as printed tables and SI text write them:
@@ -403,6 +422,23 @@ WholeNumbers ask_read_whole_numbers(const std::vector<QuestionToken>& tokens, st
       for (size_t k = i; k <= *last; ++k) push(tokens[k], roles[k]);
       out.fragments.emplace_back(first, out.tokens.size() - 1);
       i = *last;
+      continue;
+    }
+    // "tenfold", "three-fold": a fold in words reads as "10-fold" does.
+    if (const std::optional<double> fold = fold_in_words(tokens[i]) ? value_words_number(tokens[i].lower) : std::nullopt;
+        fold && *fold == std::trunc(*fold) && *fold < 1e6) {
+      const std::string digits = std::to_string(static_cast<long long>(*fold));
+      push(QuestionToken{digits, digits, *fold, tokens[i].space_before, TokenKind::number}, roles[i]);
+      push(QuestionToken{"-", "-", std::nan(""), false, TokenKind::symbol}, roles[i]);
+      push(QuestionToken{"fold", "fold", std::nan(""), false, TokenKind::word}, roles[i]);
+      continue;
+    }
+    if (const std::optional<uint64_t> fold = num_read_unsigned(fold_before_number(tokens, i)); fold && *fold < 1000000) {
+      const std::string number = std::to_string(*fold);
+      push(QuestionToken{number, number, static_cast<double>(*fold), tokens[i].space_before, TokenKind::number},
+           roles[i]);
+      push(QuestionToken{"-", "-", std::nan(""), false, TokenKind::symbol}, roles[i]);
+      push(QuestionToken{"fold", "fold", std::nan(""), false, TokenKind::word}, roles[i]);
       continue;
     }
     if (fold_in_words(tokens[i])) {

@@ -168,6 +168,13 @@ struct InputFacts {
   // cm" for "(default 1 cm)"; "" where it states none.
   std::string default_text;
 
+  // The words of the lexicon's quantity class that name what it is, from
+  // its meaning and its kind's name ("absorbance" of "absorbance at 260
+  // nm", "ph", "temperature", "volume", "concentration", "dilution"), lower
+  // case: a box reads such a word before its number as its own ("OD 0.38"
+  // for an absorbance).
+  std::vector<std::string> quantity_words;
+
   // For a text input: the letters of the sequence it takes.
   SequenceLetters letters = SequenceLetters::none;
 

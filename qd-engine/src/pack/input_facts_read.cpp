@@ -669,9 +669,37 @@ std::string stated_default(std::string_view meaning) {
   return std::string(trim_white_space(meaning.substr(from, to - from)));
 }
 
+// The words of the lexicon's quantity class in the input's meaning and its
+// kind's name, each once.
+std::vector<std::string> quantity_words_of(const ProcInput& input) {
+  std::vector<std::string> words;
+  const auto add_words = [&](std::string_view text) {
+    const std::string lower = text_lower(text);
+    size_t i = 0;
+    while (i < lower.size()) {
+      if (!is_ascii_letter(static_cast<unsigned char>(lower[i]))) {
+        ++i;
+        continue;
+      }
+      size_t end = i;
+      while (end < lower.size() && (is_ascii_letter(static_cast<unsigned char>(lower[end])) ||
+                                    is_ascii_digit(static_cast<unsigned char>(lower[end]))))
+        ++end;
+      const std::string word = lower.substr(i, end - i);
+      if (value_words_is(word, WordClass::quantity) && std::find(words.begin(), words.end(), word) == words.end())
+        words.push_back(word);
+      i = end;
+    }
+  };
+  add_words(input.meaning);
+  add_words(input.kind);
+  return words;
+}
+
 InputFacts input_facts_read(const Model& model, const Procedure& procedure, const ProcInput& input) {
   InputFacts facts;
   facts.default_text = stated_default(input.meaning);
+  facts.quantity_words = quantity_words_of(input);
   facts.per_cent = input_per_cent_box(input);
   if (!procedure.templates.empty()) facts.question_unit = worked_question_unit(procedure.templates.front(), input.symbol);
   size_t self = 0;

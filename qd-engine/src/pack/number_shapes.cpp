@@ -189,11 +189,12 @@ std::optional<int> superscript(char32_t c) {
   }
 }
 
-// The power of ten written at t[i] after a "10": "^-6", "**6", "⁻⁶"; its
-// exponent and end.
+// The power of ten written at t[i] after a "10": "^-6", "**6", "⁻⁶", or
+// with blanks about its sign ("10 ^ 3", as a spaced "x 10 ^ 3" writes it);
+// its exponent and end.
 std::optional<std::pair<int, size_t>> power_of_ten(std::string_view t, size_t i) {
-  if (t.substr(i, 1) == "^" || t.substr(i, 2) == "**") {
-    size_t j = i + (t[i] == '^' ? 1 : 2);
+  if (const size_t sign = skip_white_space(t, i); t.substr(sign, 1) == "^" || t.substr(sign, 2) == "**") {
+    size_t j = skip_white_space(t, sign + (t[sign] == '^' ? 1 : 2));
     bool negative = false;
     if (t.substr(j, kShapeMinusSign.size()) == kShapeMinusSign) {
       negative = true;
@@ -321,7 +322,9 @@ std::optional<TypedNumber> read_typed_number(std::string_view text) {
   // the same rules as one standing alone: "1:20 000" and "1:2.000.000"
   // group thousands, "1:10^5" is a power of ten, and "1:50.000" reads as
   // "50.000" does (the reader of the whole text judges its two readings).
-  if (n.shape == NumberShape::Plain) {
+  // A first part with a decimal comma or digit groups is read so too
+  // ("2,5:1", "1,000:1").
+  if (n.shape == NumberShape::Plain || n.shape == NumberShape::DecimalComma || n.shape == NumberShape::Grouped) {
     const size_t at = skip_white_space(t, end);
     if (at < t.size() && (t[at] == '/' || t[at] == ':')) {
       const size_t from = skip_white_space(t, at + 1);

@@ -1,9 +1,12 @@
 // reading_context.cpp: the evidence of one writing about its decimal mark.
 #include "pack/reading_context.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "pack/span_roles.h"
+#include "pack/units_written.h"
+#include "pack/value_words.h"
 #include "text/ascii.h"
 #include "text/tokens.h"
 #include "text/unicode_text.h"
@@ -124,11 +127,15 @@ bool list_comma_after(const std::vector<QuestionToken>& t, size_t end) {
                                                    t[end + 2].kind == TokenKind::number));
 }
 
-// What a writing's numbers say of its decimal mark: read from its values
-// and the decimals inside its names ("pH 7,4", "0,9 % NaCl") only. The
-// digits of a name, a date, a time of day or a list of labels (span_roles.h)
-// say nothing of how the writer writes decimals.
+// What a writing's numbers say of its decimal mark: read from its measured
+// values only (a unit, a per cent, its quantity's word or symbol: "pH
+// 7,4", "0,9 % NaCl"). The digits of a name, a date, a time of day or a
+// list of labels (span_roles.h), and a number after any other word, say
+// nothing of how the writer writes decimals.
 void read_marks(std::string_view writing, Marks& out);
+
+// The marks of a value's own text, as typed in a box or a list.
+void read_value_marks(std::string_view t, Marks& out);
 
 // The run's digits and marks as a person reads them in a message: no sign,
 // no exponent ("3,32" of "-3,32", "2.5" of "2.5e-6").
@@ -138,12 +145,76 @@ std::string example_of(const Run& run) {
   return text;
 }
 
+// The text of tokens [from, to) as written: a blank where one stood.
+std::string tokens_text(const std::vector<QuestionToken>& t, size_t from, size_t to) {
+  std::string text;
+  for (size_t k = from; k < to; ++k) text += (k > from && t[k].space_before ? " " : "") + t[k].text;
+  return text;
+}
+
+// The most tokens a unit written after a number spans ("M-1 cm-1").
+constexpr size_t kUnitTokens = 7;
+
+// Whether a unit, a per cent or a count multiplier is written after the
+// number that ends before `end` ("5 mL", "2 1/h", "0,9 %", "3 M-1 cm-1", "2,5
+// k cells").
+bool unit_after(const std::vector<QuestionToken>& t, size_t end) {
+  if (end >= t.size()) return false;
+  if (t[end].text == "%") return true;
+  if (t[end].kind == TokenKind::word && value_words_multiplier(t[end].lower)) return true;
+  if (t[end].kind != TokenKind::word && !(t[end].kind == TokenKind::number && t[end].text == "1")) return false;
+  for (size_t k = end + 1; k <= t.size() && k <= end + kUnitTokens; ++k) {
+    const QuestionToken& last = t[k - 1];
+    if (last.text == "," || last.text == ";" || last.kind == TokenKind::list) break;
+    if (last.kind == TokenKind::word && units_read_written(tokens_text(t, end, k))) return true;
+  }
+  return false;
+}
+
+// Whether the number that starts at `start` stands after a word that says
+// which quantity it is: a quantity word of the lexicon ("pH 7,4", "OD of
+// 0.6", "temperature was 36,5") or a symbol given its value ("T = 36,5",
+// "Ct: 24,15").
+bool named_before(const std::vector<QuestionToken>& t, size_t start) {
+  if (start == 0) return false;
+  size_t k = start - 1;
+  if (t[k].text == "=" || t[k].text == ":") return k > 0 && t[k - 1].kind == TokenKind::word;
+  if (t[k].kind == TokenKind::word && !value_words_is(t[k].lower, WordClass::quantity) && k > 0) {
+    const std::string_view link = t[k].lower;
+    if (link == "of" || link == "is" || link == "was" || link == "at" || link == "to") --k;
+  }
+  return t[k].kind == TokenKind::word && value_words_is(t[k].text, t[k].lower, WordClass::quantity);
+}
+
+// Whether a run is written with two or more of one mark ("12.345.678",
+// "1,000,000"): with no unit it is a code or a count, no measured value.
+bool repeats_its_mark(const Run& run) {
+  return run.marks.size() >= 2 &&
+         std::all_of(run.marks.begin(), run.marks.end(), [&](char m) { return m == run.marks.front(); });
+}
+
+// One number of a writing, as far as its marks go.
+struct WrittenNumber {
+  size_t start = 0;
+  size_t end = 0;  // the token after it
+  std::string text;
+  bool measured = false;
+};
+
+// Only a measured value is evidence of its writer's marks: a number with a
+// unit or a per cent after it, or with the word of its quantity or its
+// symbol before it; the numbers of one list ("t = 0, 0.5, 1 h") are one
+// writing's values alike. A number after any other word ("lot 7.2", "vial
+// 3.4"), a code with one mark repeated, and the spans the table of roles
+// reads as no value (names, dates, clock times, labels, locants) say
+// nothing of how the writer writes decimals.
 void read_marks(const std::vector<QuestionToken>& t, Marks& out) {
   const std::vector<SpanRole> roles = span_roles_per_token(t);
+  std::vector<WrittenNumber> numbers;
   for (size_t i = 0; i < t.size(); ++i) {
     // A list written in brackets is a writing of its own numbers.
     if (t[i].kind == TokenKind::list && t[i].text.size() >= 2) {
-      read_marks(std::string_view(t[i].text).substr(1, t[i].text.size() - 2), out);
+      read_value_marks(std::string_view(t[i].text).substr(1, t[i].text.size() - 2), out);
       continue;
     }
     if (t[i].kind != TokenKind::number) continue;
@@ -151,15 +222,36 @@ void read_marks(const std::vector<QuestionToken>& t, Marks& out) {
     const size_t start = i;
     i = run.end - 1;
     if (span_role_no_value(roles[start])) continue;
-    const Run digits = run_of(run.text);
+    const bool unit = unit_after(t, run.end);
+    if (!unit && repeats_its_mark(run_of(run.text))) continue;
+    numbers.push_back(WrittenNumber{start, run.end, run.text, unit || named_before(t, start)});
+  }
+  // A list's entries, apart at commas, semicolons or "and", are measured
+  // where one of them is.
+  for (size_t k = 0; k + 1 < numbers.size(); ++k) {
+    const size_t gap = numbers[k + 1].start - numbers[k].end;
+    const bool joined = gap == 1 && (t[numbers[k].end].text == "," || t[numbers[k].end].text == ";" ||
+                                     t[numbers[k].end].lower == "and");
+    if (!joined) continue;
+    if (numbers[k].measured || numbers[k + 1].measured) {
+      size_t from = k, to = k + 1;
+      while (to + 1 < numbers.size() && numbers[to + 1].start - numbers[to].end == 1 &&
+             (t[numbers[to].end].text == "," || t[numbers[to].end].text == ";" || t[numbers[to].end].lower == "and"))
+        ++to;
+      for (size_t j = from; j <= to; ++j) numbers[j].measured = true;
+    }
+  }
+  for (const WrittenNumber& number : numbers) {
+    if (!number.measured) continue;
+    const Run digits = run_of(number.text);
     const char mark = decimal_mark_of(digits);
     if (mark == 0) continue;
     // A comma inside a run that stands between a list's commas ("16, 29,5,
     // 49") may be one of the list's: it shows nothing. Between semicolons
     // ("0,15; 0,30") the commas are the numbers' own, and so is one before
     // the words of the next clause ("C = 7,5, V = 10 mL").
-    const bool in_comma_list = list_comma_before(t, start) || list_comma_after(t, run.end);
-    if (run.text.find(',') != std::string::npos && in_comma_list) continue;
+    const bool in_comma_list = list_comma_before(t, number.start) || list_comma_after(t, number.end);
+    if (number.text.find(',') != std::string::npos && in_comma_list) continue;
     std::string& example = mark == '.' ? out.point : out.comma;
     if (example.empty()) example = example_of(digits);
   }
@@ -200,13 +292,16 @@ bool comma_between_numbers_after(std::string_view t, size_t end) {
 // written, without the table of roles a writing's words need.
 void read_value_marks(std::string_view t, Marks& out) {
   size_t i = 0;
-  while (i < t.size()) {
+  Run run;  // one for every number, its room kept
+  // Once both marks are shown, the writer's mark is none whatever follows.
+  while (i < t.size() && (out.point.empty() || out.comma.empty())) {
     if (!context_digit_at(t, i) || (i > 0 && (context_digit_at(t, i - 1) || is_mark(t[i - 1])))) {
       ++i;
       continue;
     }
     const size_t start = i;
-    Run run;
+    run.groups.clear();
+    run.marks.clear();
     size_t end = i;
     while (context_digit_at(t, end)) ++end;
     run.groups.push_back(t.substr(i, end - i));
@@ -269,9 +364,11 @@ ReadingContext reading_context_of(std::string_view writing, NumberConvention sys
   return from_marks(marks, system);
 }
 
-ReadingContext reading_context_of(std::span<const std::string_view> parts, NumberConvention system) {
+ReadingContext reading_context_of_page(std::string_view question, std::span<const std::string_view> boxes,
+                                       NumberConvention system) {
   Marks marks;
-  for (const std::string_view part : parts) read_marks(part, marks);
+  read_marks(question, marks);
+  for (const std::string_view box : boxes) read_value_marks(box, marks);
   return from_marks(marks, system);
 }
 

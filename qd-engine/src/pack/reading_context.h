@@ -17,10 +17,13 @@
 //
 // The evidence, in the order it decides (the input's own range and
 // wholeness come before all of it, and are judged by the reader):
-//   1. the writer's own marks: a number in the writing whose point or comma
-//      reads one way only ("0.2", "7,5", "12,500.5", "1.000.000") says which
-//      mark is this writer's decimal mark, where all such numbers agree; the
-//      commas of a list between its entries say nothing;
+//   1. the writer's own marks: a measured value in the writing whose point
+//      or comma reads one way only ("0.2 M", "7,5 mL", "pH 7,4", "T =
+//      36,5", "12,500.5 g", a box's "0.2") says which mark is this writer's
+//      decimal mark, where all such values agree; the commas of a list
+//      between its entries say nothing, and neither does a number that is
+//      no measured value: a label's ("lot 7.2", "vial 3.4"), a code's
+//      ("12.345.678"), a name's, a date's, a clock time's or a locant's;
 //   2. the number convention of the system the program runs on (its
 //      decimal mark and digit-group mark), given by the caller: the engine
 //      never reads the system's locale;
@@ -85,13 +88,16 @@ struct ReadingContext {
 // default where a caller has no writing to hand on.
 inline const ReadingContext kNoReadingEvidence{};
 
-// The context of one writing (a question, a list, a box), with the
-// system's convention.
+// The context of one writing in words (a question), with the system's
+// convention.
 ReadingContext reading_context_of(std::string_view writing, NumberConvention system = {});
 
-// The context of a writing in parts (the boxes of one form page): their
-// marks are read together, as one writer's.
-ReadingContext reading_context_of(std::span<const std::string_view> parts, NumberConvention system = {});
+// The context of one form page: the question it was filled from (a
+// writing, read as above) and the boxes the person typed in, each a value
+// of its own, all read together as one writer's. A box's digits are its
+// value's, read without the table of roles a writing's words need.
+ReadingContext reading_context_of_page(std::string_view question, std::span<const std::string_view> boxes,
+                                       NumberConvention system = {});
 
 // The same, of a writing already cut into tokens (text/tokens.h): its
 // first kAskMaxChars characters, as a question is read.

@@ -460,14 +460,49 @@ Claim named_thing(const Tokens& t, size_t i) {
   return claim(i, end, SpanRole::name);
 }
 
-// "50 mM Tris-HCl", "150 mM NaCl": a buffer's or a reagent's concentration
-// written before its name, the name's unless an input of its kind reads it
-// (the solutes of an osmolarity are so written).
+// "MgCl2", "CaCl2", "Na2HPO4", "H2O", "CO2": a salt's or a molecule's
+// formula, elements and their counts. Two elements at least, and a
+// two-letter element among them or only the light ones with a count, so
+// that a symbol written after a value ("C1V1", "C2", "HA") is none.
+bool chemical_formula_word(std::string_view w) {
+  static constexpr std::array<std::string_view, 30> kTwoLetters = {
+      "He", "Li", "Be", "Ne", "Na", "Mg", "Al", "Si", "Cl", "Ar", "Ca", "Mn", "Fe", "Co", "Ni",
+      "Cu", "Zn", "Br", "Rb", "Sr", "Cs", "Ba", "Ag", "Au", "Pt", "Hg", "Cd", "Se", "Li", "Mo"};
+  constexpr std::string_view kOneLetter = "HBCNOFPSKI";
+  constexpr std::string_view kLight = "HCNOSP";
+  size_t elements = 0;
+  bool two_letters = false, count = false, light_only = true;
+  for (size_t i = 0; i < w.size();) {
+    const std::string_view pair = w.substr(i, 2);
+    if (pair.size() == 2 && std::find(kTwoLetters.begin(), kTwoLetters.end(), pair) != kTwoLetters.end()) {
+      two_letters = true;
+      i += 2;
+    } else if (kOneLetter.find(w[i]) != std::string_view::npos) {
+      light_only = light_only && kLight.find(w[i]) != std::string_view::npos;
+      ++i;
+    } else {
+      return false;
+    }
+    ++elements;
+    if (i < w.size() && w[i] == '0') return false;
+    while (i < w.size() && is_ascii_digit(static_cast<unsigned char>(w[i]))) {
+      count = true;
+      ++i;
+    }
+  }
+  return elements >= 2 && (two_letters || (light_only && count));
+}
+
+// "50 mM Tris-HCl", "150 mM NaCl", "10 mM MgCl2": a buffer's or a
+// reagent's concentration written before its name, the name's unless an
+// input of its kind reads it (the solutes of an osmolarity are so written).
 Claim reagent_strength(const Tokens& t, size_t i) {
   // The name first: most units stand before no name, and reading a unit
   // costs more than looking a word up.
   const size_t k = number_end(t, i);
-  if (!word_at(t, k + 1) || !named_as_any(t[k + 1], {WordClass::buffer_name, WordClass::reagent_name}) ||
+  if (!word_at(t, k + 1) ||
+      !(named_as_any(t[k + 1], {WordClass::buffer_name, WordClass::reagent_name}) ||
+        chemical_formula_word(t[k + 1].text)) ||
       !word_at(t, k) || !units_read_written(t[k].text))
     return std::nullopt;
   return claim(i, k + 1, SpanRole::in_name);

@@ -15,9 +15,12 @@
 #include "pack/input_facts.h"
 #include "pack/number_shapes.h"
 #include "pack/reading_context.h"
+#include "pack/typed_value_words.h"
 #include "pack/units_written.h"
+#include "pack/value_words.h"
 #include "runtime/pyfrac.h"
 #include "text/ascii.h"
+#include "text/decimal_mark.h"
 #include "text/num_text.h"
 #include "text/unicode_text.h"
 
@@ -97,21 +100,29 @@ struct TwoReadings {
   std::string thousands;
   std::string decimal_number;  // the number alone, as a note shows it: "80.163", "13"
   std::string thousands_number;  // "80163"
+  std::string decimal_said;  // the whole text as a message says it: "1:10.001", not "1:10.0010"
 };
 
 std::optional<TwoReadings> two_readings_at(std::string_view text, size_t start);
 
-// The number that reads two ways where it stands: at the start of the text,
-// or as the second part of a ratio or a quotient ("1:50.000", "1 in 2,000",
-// "1/2.500"), which reads as the same number alone would.
-std::optional<TwoReadings> two_readings_of(std::string_view text) {
-  if (std::optional<TwoReadings> r = two_readings_at(text, 0)) return r;
+// A number offered to be typed back, written so that it reads one way on
+// any system: "1.1250", where "1.125" reads as 1125 beside a decimal comma.
+std::string one_way_text(double x) {
+  std::string text = number_text(x);
+  if (std::optional<TwoReadings> two = two_readings_at(text, 0)) return two->decimal;
+  return text;
+}
+
+// Where the second number of a ratio or a quotient begins ("1:50.000",
+// "1 in 2,000", "1/2.500"), after a first number of digits and at most a
+// point; nullopt where the text is no such form.
+std::optional<size_t> second_part_at(std::string_view text) {
   size_t i = 0;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
   const size_t digits = i;
   while (i < text.size() && is_ascii_digit(static_cast<unsigned char>(text[i]))) ++i;
   if (i == digits) return std::nullopt;
-  if (i + 1 < text.size() && text[i] == '.' && is_ascii_digit(static_cast<unsigned char>(text[i + 1]))) {
+  if (i + 1 < text.size() && (text[i] == '.' || text[i] == ',') && is_ascii_digit(static_cast<unsigned char>(text[i + 1]))) {
     ++i;
     while (i < text.size() && is_ascii_digit(static_cast<unsigned char>(text[i]))) ++i;
   }
@@ -125,7 +136,39 @@ std::optional<TwoReadings> two_readings_of(std::string_view text) {
     return std::nullopt;
   }
   while (at < text.size() && text[at] == ' ') ++at;
-  return two_readings_at(text, at);
+  return at;
+}
+
+// The second number of a ratio or a quotient rewritten as `decimal` says,
+// where it reads two ways; the text as it is otherwise.
+std::string second_rewritten(const std::string& text, bool decimal, bool said = false) {
+  const std::optional<size_t> at = second_part_at(text);
+  const std::optional<TwoReadings> two = at ? two_readings_at(text, *at) : std::nullopt;
+  if (!two) return text;
+  return decimal ? (said ? two->decimal_said : two->decimal) : two->thousands;
+}
+
+// The number that reads two ways where it stands: at the start of the text,
+// or as the second part of a ratio or a quotient ("1:50.000", "1 in 2,000",
+// "1/2.500"), which reads as the same number alone would. Where both parts
+// read two ways ("1,005/10,010"), one writer wrote them: with one mark both
+// are read alike, and with a point in one and a comma in the other
+// ("1,005/10.010") the mark of one is the decimal mark where the other's
+// sets thousands apart. The decimal reading is then the first part's.
+std::optional<TwoReadings> two_readings_of(std::string_view text) {
+  std::optional<TwoReadings> first = two_readings_at(text, 0);
+  const std::optional<size_t> at = second_part_at(text);
+  std::optional<TwoReadings> second = at ? two_readings_at(text, *at) : std::nullopt;
+  if (!first) return second;
+  if (!second) return first;
+  const bool alike = second->separator == first->separator;
+  TwoReadings both = *first;
+  both.decimal = second_rewritten(first->decimal, alike);
+  both.thousands = second_rewritten(first->thousands, !alike);
+  both.decimal_said = second_rewritten(first->decimal_said, alike, true);
+  both.decimal_number = both.decimal_said;
+  both.thousands_number = both.thousands;
+  return both;
 }
 
 std::optional<TwoReadings> two_readings_at(std::string_view text, size_t start) {
@@ -163,6 +206,7 @@ std::optional<TwoReadings> two_readings_at(std::string_view text, size_t start) 
   const std::string_view own = head.substr(start);
   r.decimal_number = std::string(own) + (shown.empty() ? "" : "." + shown);
   r.thousands_number = std::string(own) + std::string(digits);
+  r.decimal_said = std::string(head) + (shown.empty() ? "" : "." + shown) + std::string(tail);
   return r;
 }
 
@@ -255,6 +299,13 @@ bool takes_no_dimension(const ProcInput& input) {
   return dimensioned(input) == nullptr && !f.any_unit && (!f.stated_unit || f.stated_unit->unit.dim.is_none());
 }
 
+// What a photometer's reading is written in, for an absorbance: "0.31 AU".
+bool absorbance_unit(const ProcInput& input, std::string_view word) {
+  const std::vector<std::string>& own = input.facts.quantity_words;
+  if (std::find(own.begin(), own.end(), "absorbance") == own.end()) return false;
+  return word == "AU" || ascii_iequals(word, "a.u.") || word == "OD" || ascii_iequals(word, "abs");
+}
+
 std::optional<UnitRead> read_after_number(const ProcInput& input, std::string_view text) {
   text = trim_white_space(text);
   UnitRead out;
@@ -283,7 +334,7 @@ std::optional<UnitRead> read_after_number(const ProcInput& input, std::string_vi
     out.unit = std::move(*u);
     return out;
   }
-  if (is_count_noun(input, text)) {
+  if (is_count_noun(input, text) || absorbance_unit(input, text)) {
     out.count_noun = true;
     return out;
   }
@@ -302,6 +353,59 @@ std::optional<UnitRead> read_after_number(const ProcInput& input, std::string_vi
       out.unit = std::move(*u);
       return out;
     }
+  }
+  return std::nullopt;
+}
+
+// A word after a unit that names the substance it measures ("NaCl" of "140
+// mM NaCl", "glucose", "Tris-HCl"): a formula or an abbreviation (a capital
+// after its first letter, or a digit), a reagent's or a buffer's name of the
+// lexicon, or a chemical's name by its ending.
+bool substance_name(std::string_view word) {
+  if (word.empty() || !is_ascii_letter(static_cast<unsigned char>(word[0])) || units_read_written(word)) return false;
+  if (const std::optional<CountMultiplier> m = read_count_multiplier(word); m && m->word.empty()) return false;
+  bool capital_or_digit = false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(word[i]);
+    if (!is_ascii_letter(c) && !is_ascii_digit(c) && c != '-' && c != '+' && c != '(' && c != ')') return false;
+    capital_or_digit = capital_or_digit || is_ascii_digit(c) || (i > 0 && c >= 'A' && c <= 'Z');
+  }
+  if (capital_or_digit) return true;
+  const std::string lower = text_lower(word);
+  if (value_words_is_any(word, lower, {WordClass::reagent, WordClass::reagent_name, WordClass::buffer_name,
+                                       WordClass::strong_acid, WordClass::strong_base}))
+    return true;
+  for (const std::string_view ending : {"ose", "ide", "ate", "ite", "ine", "ol", "ium", "urea"})
+    if (lower.size() > ending.size() + 2 && lower.ends_with(ending)) return true;
+  return false;
+}
+
+// "mL." of "5 mL.": a unit without the full stop that ends its sentence;
+// the text as it is where none does.
+std::string_view full_stop_off(std::string_view text) {
+  text = trim_white_space(text);
+  if (text.size() > 1 && text.back() == '.' && is_ascii_letter(static_cast<unsigned char>(text[text.size() - 2])))
+    return trim_white_space(text.substr(0, text.size() - 1));
+  return text;
+}
+
+// The unit a person meant where what follows a number does not read as
+// written: a unit with the full stop of its sentence ("5 mL."), or a unit
+// and the name of the substance it measures ("140 mM NaCl", "5 mM
+// Tris-HCl"). nullopt where it is neither.
+std::optional<std::string_view> unit_as_meant(const ProcInput& input, std::string_view text) {
+  text = trim_white_space(text);
+  if (const std::string_view without = full_stop_off(text); without.size() < text.size()) {
+    if (read_after_number(input, without)) return without;
+    if (std::optional<std::string_view> meant = unit_as_meant(input, without)) return meant;
+  }
+  // At most two words of a name: "mM sodium chloride".
+  std::string_view unit = text;
+  for (int words = 0; words < 2; ++words) {
+    const size_t blank = unit.find_last_of(' ');
+    if (blank == std::string_view::npos || !substance_name(unit.substr(blank + 1))) return std::nullopt;
+    unit = trim_white_space(unit.substr(0, blank));
+    if (std::optional<UnitRead> read = read_after_number(input, unit); read && read->unit) return unit;
   }
   return std::nullopt;
 }
@@ -519,7 +623,7 @@ std::optional<TypedReading> dilution_form(const ProcInput& input, std::string_vi
                                  head + echo(text) + " may be one part in " + number_text(parts) + " (factor " +
                                      number_text(parts) + ", as 1:1 is 2) or one in " + number_text(n.second) +
                                      " (factor " + number_text(n.second) + "): type the factor.");
-        r.choices = {TypedChoice{number_text(parts), parts}, TypedChoice{number_text(n.second), n.second}};
+        r.choices = {TypedChoice{one_way_text(parts), parts}, TypedChoice{one_way_text(n.second), n.second}};
         return r;
       }
       return refused(TypedRefusal::not_one_number,
@@ -596,7 +700,7 @@ std::optional<TypedReading> share_above_one(const ProcInput& input, double x) {
                              head + number_text(x) + " is no efficiency from 0 to 1: it may be an amplification "
                                     "factor of " + number_text(x) + " per cycle (" + number_text(factor) +
                                  ") or " + per_cent + ": choose the one you mean.");
-    r.choices = {TypedChoice{number_text(factor), factor}, TypedChoice{per_cent, share}};
+    r.choices = {TypedChoice{one_way_text(factor), factor}, TypedChoice{one_way_text(x) + "%", share}};
     return r;
   }
   if (as_factor) {
@@ -702,16 +806,26 @@ TypedReading judge_two_readings(const ProcInput& input, std::string_view text, s
     }
   }
   // Neither reads, for one reason that is not the number's (a unit no one
-  // reads): that reason.
-  if (!a.ok() && !b.ok() && a.refusal == b.refusal && a.refusal != TypedRefusal::not_whole) return a;
+  // reads, a ratio that says no factor): that reason, of the reading the
+  // writing decided where it did, said of the text as typed.
+  if (!a.ok() && !b.ok() && a.refusal == b.refusal && a.refusal != TypedRefusal::not_whole) {
+    const bool thousands = decided.reading == MarkReading::thousands;
+    TypedReading& taken = thousands ? b : a;
+    const std::string& rewritten = thousands ? two.thousands : two.decimal;
+    for (size_t at = taken.message.find(rewritten); at != std::string::npos;
+         at = taken.message.find(rewritten, at + text.size()))
+      taken.message.replace(at, rewritten.size(), text);
+    return taken;
+  }
   const std::string mark = two.separator == '.' ? "point" : "comma";
-  std::string said = input.symbol + ": " + echo(text) + " may be " + echo(two.decimal) + " or, with a " + mark +
+  std::string said = input.symbol + ": " + echo(text) + " may be " + echo(two.decimal_said) + " or, with a " + mark +
                      " between thousands, " + echo(two.thousands);
-  if (!a_ok) said += ", and neither is a value " + input.symbol + " takes";
-  TypedReading r = refused(two.separator == '.' ? TypedRefusal::thousands_point : TypedRefusal::thousands_comma,
-                           said + ": choose the one you mean, or write it without the " + mark + ".");
-  if (a.ok()) r.choices.push_back(TypedChoice{two.decimal, a.value->value});
-  if (b.ok()) r.choices.push_back(TypedChoice{two.thousands, b.value->value});
+  const TypedRefusal code = two.separator == '.' ? TypedRefusal::thousands_point : TypedRefusal::thousands_comma;
+  // Only a reading the input takes is offered.
+  if (!a_ok) return refused(code, said + ", and neither is a value " + input.symbol + " takes.");
+  TypedReading r = refused(code, said + ": choose the one you mean, or write it without the " + mark + ".");
+  r.choices.push_back(TypedChoice{two.decimal, a.value->value});
+  r.choices.push_back(TypedChoice{two.thousands, b.value->value});
   return r;
 }
 
@@ -743,6 +857,36 @@ std::optional<TypedReading> ratio_in_words(const ProcInput& input, std::string_v
     }
   }
   return refused(TypedRefusal::not_one_number, head + echo(text) + " is a ratio in words: type one value.");
+}
+
+// "2 KB" for a length in bp: the unit's letters in another case that the
+// input reads as what it counts ("kb", "Kb"), offered with the value they
+// give where every such case gives one value. nullopt where none does.
+std::optional<TypedReading> counted_unit_in_another_case(const ProcInput& input, double number,
+                                                         std::string_view rest) {
+  if (input.facts.counted == Counted::none) return std::nullopt;
+  const WrittenUnit own = own_plain_unit(input);
+  std::optional<double> meant;
+  std::string written;
+  for (const std::string& variant : units_other_cases(rest)) {
+    const std::optional<UnitRead> read = read_after_number(input, variant);
+    if (!read || read->million_or_molar || read->fold) continue;
+    double value = number * read->factor;
+    if (read->unit) {
+      const WrittenUnit& u = *read->unit;
+      if (u.unit.dim != own.unit.dim || u.counted != own.counted || u.unit.offset != own.unit.offset ||
+          !(own.unit.scale > 0.0))
+        continue;
+      if (u.unit.scale != own.unit.scale) value = round_to_digits(value * u.unit.scale / own.unit.scale, 15);
+    }
+    if (meant && *meant != value) return std::nullopt;
+    if (!meant) written = variant;
+    meant = value;
+  }
+  if (!meant) return std::nullopt;
+  return refused_meaning(TypedRefusal::unit_unknown,
+                         input.symbol + ": " + echo(rest) + " is " + written + " in another case: write " + written + ".",
+                         *meant, one_way_text(number) + " " + written);
 }
 
 TypedReading read_number(const ProcInput& input, std::string_view text, std::string_view unit_box,
@@ -788,7 +932,14 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
                                                   "about 5e-324.");
     }
   }
-  if (std::optional<TypedReading> d = dilution_form(input, text, n)) return *d;
+  if (std::optional<TypedReading> d = dilution_form(input, text, n)) {
+    // "1:30" with "hours" in the unit box: a dilution written as one takes
+    // no unit, and no factor of it is read in one.
+    if (const std::string_view box = trim_white_space(unit_box); !box.empty() && d->refusal != TypedRefusal::per_cent_not_taken)
+      return refused(TypedRefusal::unit_other_kind, head + echo(text) + " is a dilution, which takes no unit: clear the "
+                                                                        "unit box (" + echo(box) + ").");
+    return *d;
+  }
   if (n.shape == NumberShape::Ratio) {
     // A time written as on a clock, 1:30, in a box of hours or minutes.
     // The unit of the time: in the unit box, or written after the number.
@@ -803,22 +954,15 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
       if (!n.rest.empty()) unit_box = n.rest;
       n.rest = {};
     } else if (input.facts.ratio && n.second != 0.0) {
-      // "3:1" is 3 for a ratio itself, in the order its description names;
-      // where labs write that order either way round ("vector:insert 1:5"
-      // for "insert:vector 5:1"), two parts that differ are read both ways.
-      const InputFacts& f = input.facts;
-      if (!f.ratio_first.empty() && !n.rest.empty())
+      // "3:1" is 3 for a ratio itself, in the order its description names
+      // ("insert:vector": "4:1" is four inserts to a vector); words before
+      // it that name the other order turn it (typed_value_read).
+      if (!input.facts.ratio_first.empty() && !n.rest.empty())
         return refused(TypedRefusal::not_one_number, head + "write one number, not a ratio.");
-      if (!f.ratio_first.empty() && n.first != n.second && n.first > 0.0 && n.second > 0.0) {
-        const double own = exact_ratio(n.first, n.second), turned = exact_ratio(n.second, n.first);
-        const std::string order = f.ratio_first + ":" + f.ratio_second;
-        TypedReading r = refused(TypedRefusal::ratio_order,
-                                 head + echo(text) + " is " + number_text(own) + " as " + order + " or " +
-                                     number_text(turned) + " as " + f.ratio_second + ":" + f.ratio_first +
-                                     ": type the " + order + " ratio as one number.");
-        r.choices = {TypedChoice{number_text(own), own}, TypedChoice{number_text(turned), turned}};
-        return r;
-      }
+      if (const std::string_view box = trim_white_space(unit_box); !box.empty() && n.rest.empty())
+        return refused(TypedRefusal::unit_other_kind, head + echo(text) + " is a ratio, which takes no unit: clear the "
+                                                                          "unit box (" + echo(box) + ").");
+      n.value = exact_ratio(n.first, n.second);
     } else {
       return refused(TypedRefusal::not_one_number, head + "write one number, not a ratio.");
     }
@@ -861,6 +1005,12 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
                                                      (lab ? " (e.g. " + units_kind_examples(*lab) + ")." : "."));
     }
     std::optional<UnitRead> after = read_after_number(input, unit_text);
+    if (!after) {
+      if (const std::optional<std::string_view> meant = unit_as_meant(input, unit_text)) {
+        unit_text = *meant;
+        after = read_after_number(input, unit_text);
+      }
+    }
     double value_factor = 1.0;  // a multiplier after the number, its unit in the unit box
     if (after && !after->unit && after->factor != 1.0 && !n.rest.empty() && !trim_white_space(unit_box).empty()) {
       // "1k" with its unit in the unit box.
@@ -873,14 +1023,28 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
     // A unit refused: the unit of the kind it names in another case ("ps"
     // for pS, "C" for degC) with the value it means, else the kind's units.
     const auto unit_refused = [&](TypedRefusal code, std::string said) {
-      if (const std::optional<std::string> meant_unit = units_kind_unit_miscased(unit_text, kind.unit)) {
+      // "298 Kelvin.": the full stop is its sentence's, no part of the unit.
+      const std::string_view unit_said = full_stop_off(unit_text);
+      // "298 Kelvin": a unit written out in words is offered as its symbol
+      // (a temperature too hot in degrees Celsius, as kelvin).
+      if (const std::optional<std::string_view> symbol = units_written_out(unit_said)) {
+        const double number = n.value * value_factor;
+        const bool hot = *symbol == "degC" && number > kHottestCelsius;
+        const std::string_view meant_unit = hot ? std::string_view("K") : *symbol;
+        if (const std::optional<WrittenUnit> w = units_read_written(meant_unit); w && w->unit.dim == kind.dim) {
+          return refused_meaning(code, head + "write " + echo(unit_said) + " as " + std::string(meant_unit) + ".",
+                                 units_to_si(number, w->unit, kind.difference), one_way_text(number),
+                                 std::string(meant_unit));
+        }
+      }
+      if (const std::optional<std::string> meant_unit = units_kind_unit_miscased(unit_said, kind.unit)) {
         const std::optional<WrittenUnit> w = units_read_written(*meant_unit);
         // The number as typed: a letter of the unit read as a multiplier
         // ("M" of "10 MM", "k" of "298 k") is the meant unit's own.
         const double number = n.value * value_factor;
         if (w && !(w->unit.offset != 0.0 && number > kHottestCelsius)) {
           return refused_meaning(code, said + ": write " + *meant_unit + ".",
-                                 units_to_si(number, w->unit, kind.difference), number_text(number), *meant_unit);
+                                 units_to_si(number, w->unit, kind.difference), one_way_text(number), *meant_unit);
         }
       }
       if (lab) said += ": write a unit such as " + units_kind_examples(*lab);
@@ -982,7 +1146,10 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
                              head + echo(text) + " has no per cent sign: it may be " + as_typed +
                                  " or, as a fraction, " + as_fraction + ": choose the one you mean, or write it "
                                  "with its sign.");
-    r.choices = {TypedChoice{as_typed, exact_per_cent(number)}, TypedChoice{as_fraction, number}};
+    // Each offered as its text reads: "44.4444444444444%" is that per cent,
+    // a hair from 4/9.
+    r.choices = {TypedChoice{one_way_text(number) + "%", exact_per_cent(number)},
+                 TypedChoice{one_way_text(hundredfold) + "%", exact_per_cent(hundredfold)}};
     return r;
   }
   if (f.per_cent == PerCentBox::written && n.rest.empty()) {
@@ -992,8 +1159,15 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
     if (std::optional<TypedReading> r = share_above_one(input, number)) return *r;
   }
   if (!n.rest.empty()) {
+    if (!read_after_number(input, n.rest)) {
+      if (const std::optional<std::string_view> meant = unit_as_meant(input, n.rest)) n.rest = *meant;
+    }
     const std::optional<UnitRead> after = read_after_number(input, n.rest);
     if (!after) {
+      // "2 KB" for a length in bp: the unit the input counts in, in
+      // another case.
+      if (std::optional<TypedReading> cased = counted_unit_in_another_case(input, number, full_stop_off(n.rest)))
+        return *cased;
       // A mark that no number or unit is written with is named ("the ± in
       // 5 ±2"), not called a unit.
       const bool stray = stray_mark(n.rest).has_value();
@@ -1011,7 +1185,8 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
       TypedReading r = refused(TypedRefusal::million_or_molar,
                                head + echo(text) + " may be " + as_million + " (M for a million) or " + as_molar +
                                    ": choose the one you mean.");
-      r.choices = {TypedChoice{as_million, number * after->factor}, TypedChoice{as_molar, number}};
+      r.choices = {TypedChoice{one_way_text(number * after->factor), number * after->factor},
+                   TypedChoice{one_way_text(number) + " mol/L", number}};
       return r;
     }
     number *= after->factor;
@@ -1045,6 +1220,62 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
     return with_value(input, number, std::to_string(static_cast<int64_t>(number)), "");
   }
   return with_value(input, number, number_text(number), "");
+}
+
+// The fast case of a plain number typed alone, the most of what is typed
+// ("37", "0.25", "-3.5e-2", "2e6"): nothing of it reads two ways and no unit
+// or word follows, so for an input that reads no written forms of its own
+// (no dilution, per cent box, share or quantity) its reading is the number
+// itself. nullopt sends every other text down the general reading, which
+// gives the same for these (held to it by the typed readings' tests: the
+// same text with a blank after it takes the general path).
+bool reads_no_written_forms(const ProcInput& input) {
+  const InputFacts& f = input.facts;
+  return dimensioned(input) == nullptr && !f.dilution_factor && f.per_cent == PerCentBox::none && !f.fraction &&
+         !f.efficiency && !f.ratio;
+}
+
+std::optional<double> plain_literal(std::string_view text) {
+  size_t i = text.size() > 0 && text[0] == '-' ? 1 : 0;
+  const size_t lead = i;
+  while (i < text.size() && is_ascii_digit(static_cast<unsigned char>(text[i]))) ++i;
+  const size_t lead_digits = i - lead;
+  if (lead_digits == 0) return std::nullopt;
+  bool nonzero = text.substr(lead, lead_digits).find_first_not_of('0') != std::string_view::npos;
+  if (i < text.size() && text[i] == '.') {
+    const size_t point = i++;
+    while (i < text.size() && is_ascii_digit(static_cast<unsigned char>(text[i]))) ++i;
+    const size_t decimals = i - point - 1;
+    if (decimals == 0) return std::nullopt;
+    // "13.000", "2.500": a point before three digits may group thousands.
+    if (decimals == 3 && lead_digits <= 3 && text[lead] != '0') return std::nullopt;
+    nonzero = nonzero || text.substr(point + 1, decimals).find_first_not_of('0') != std::string_view::npos;
+  }
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    const size_t exponent = i;
+    while (i < text.size() && is_ascii_digit(static_cast<unsigned char>(text[i]))) ++i;
+    if (i == exponent) return std::nullopt;
+  }
+  if (i != text.size()) return std::nullopt;
+  const std::optional<double> x = num_read_double(text);
+  // "1e-400" is no zero, "1e400" no number: the general reading says so.
+  if (!x || !std::isfinite(*x) || (*x == 0.0 && nonzero)) return std::nullopt;
+  return x;
+}
+
+std::optional<TypedReading> plain_literal_reading(const ProcInput& input, std::string_view text,
+                                                  std::string_view unit_text) {
+  if (!unit_text.empty() || (input.type != InputType::Number && input.type != InputType::Integer)) return std::nullopt;
+  if (!reads_no_written_forms(input)) return std::nullopt;
+  const std::optional<double> x = plain_literal(text);
+  if (!x) return std::nullopt;
+  if (input.type == InputType::Integer) {
+    if (!is_whole(*x) || !(std::fabs(*x) < 9.2e18)) return std::nullopt;
+    return with_value(input, *x, std::to_string(static_cast<int64_t>(*x)), "");
+  }
+  return with_value(input, *x, number_text(*x), "");
 }
 
 // --- a list -------------------------------------------------------------------------------
@@ -1085,7 +1316,8 @@ std::vector<Span> split_list(std::string_view t, Separator is_separator, size_t*
     const char32_t c = utf8_next(t, i);
     if (size_t skip = is_separator(t, at, c); skip > 0) {
       flush(at);
-      i = at + skip;
+      // A separator of several bytes (a narrow blank) is skipped whole.
+      i = std::max(i, at + skip);
       start = i;
     }
   }
@@ -1191,6 +1423,9 @@ struct ListText {
   std::string_view full;  // as typed, trimmed
   std::string_view body;  // the entries: no bracket, no unit after them
   std::string unit;       // the list's unit, as each entry is read with it; "%" for a per cent; "" for none
+  // The unit is written after the last entry, and no bracket shows it the
+  // whole list's ("1, 2, 4 k"; not "[1, 2, 4] k", nor a unit box's).
+  bool unit_after_last = false;
 };
 
 // The text with the entries' part replaced by `body`.
@@ -1246,10 +1481,14 @@ std::variant<ListText, TypedReading> list_text_of(const ProcInput& input, std::s
   };
   std::string_view t = trailing_off(lt.full);
   if (std::optional<TypedReading> r = take_unit(input, text, unit_box, t, lt)) return *r;
-  if (t.size() >= 2 && ((t.front() == '[' && t.back() == ']') || (t.front() == '(' && t.back() == ')'))) {
+  const bool after_bracket = !lt.unit.empty();
+  const bool bracketed =
+      t.size() >= 2 && ((t.front() == '[' && t.back() == ']') || (t.front() == '(' && t.back() == ')'));
+  if (bracketed) {
     t = trailing_off(trim_white_space(t.substr(1, t.size() - 2)));
     if (std::optional<TypedReading> r = take_unit(input, text, unit_box, t, lt)) return *r;
   }
+  lt.unit_after_last = !lt.unit.empty() && !(bracketed && after_bracket);
   if (lt.unit.empty()) {
     const std::string_view box = trim_white_space(unit_box);
     lt.unit = box == "%" || per_cent_words(input, box) ? std::string("%") : std::string(box);
@@ -1276,8 +1515,14 @@ DigitRun digit_run(std::string_view number) {
   if (i < number.size() && (number[i] == '-' || number[i] == '+')) ++i;
   while (i < number.size()) {
     const char c = number[i];
-    if (typed_digit_at(number, i) || (blank_byte(c) && i > 0 && typed_digit_at(number, i - 1) && typed_digit_at(number, i + 1))) {
+    if (typed_digit_at(number, i)) {
       ++i;
+      continue;
+    }
+    // A blank between digits, of any width ("1 042", "1\u202f042").
+    size_t after = i;
+    if (i > 0 && typed_digit_at(number, i - 1) && is_blank(utf8_next(number, after)) && typed_digit_at(number, after)) {
+      i = after;
       continue;
     }
     if ((c == '.' || c == ',') && typed_digit_at(number, i + 1)) {
@@ -1323,7 +1568,21 @@ struct Separated {
   // 1 262"), where the list's length leaves both readings.
   bool blanks_in_doubt = false;
   std::optional<TypedReading> refusal;
+  // Why a mark that may group digits was read as setting entries apart,
+  // where the input's length decided it, said under the list: "a comma
+  // sets entries apart: Ct takes no list of 3".
+  std::string apart_why;
 };
+
+// Why marks inside the entries were read as setting them apart: the input
+// takes no list of as many entries as written ("a comma sets entries
+// apart: N takes at least 3").
+std::string apart_because(const ProcInput& input, std::string_view mark, size_t as_written) {
+  const std::string why = "a " + std::string(mark) + " sets entries apart: " + input.symbol;
+  if (input.min_length && as_written < *input.min_length) return why + " takes at least " + std::to_string(*input.min_length);
+  if (input.max_length && as_written > *input.max_length) return why + " takes at most " + std::to_string(*input.max_length);
+  return why + " takes no list of " + std::to_string(as_written);
+}
 
 // In a list apart at blanks, which blanks may as well group digits: the
 // one before a group of exactly three digits that follows one to three
@@ -1443,6 +1702,7 @@ void apart_at_spaced_commas(const ProcInput& input, std::string_view t, Separate
           spans.push_back(Span{s.spans[k].begin + piece.begin, s.spans[k].begin + piece.end});
         }
       }
+      s.apart_why = apart_because(input, "comma", s.spans.size());
       s.spans = std::move(spans);
     } else if (as_written == apart) {
       s.bare_in_doubt = true;
@@ -1480,11 +1740,15 @@ void apart_at_blanks(const ProcInput& input, std::string_view t, bool commas, Se
   // "100 200 400" for at least three standards is three: one number is
   // no list the input takes, and no group is a run of thousands ("000").
   const bool apart = input.min_length && *input.min_length >= 2 && t.find(" 0") == std::string_view::npos;
-  if (!apart && one_grouped_number(t) && t.find_first_of(" \xc2\xe2") != std::string_view::npos) {
-    s.spans = {Span{0, t.size()}};
-    s.bare_in_doubt = true;
-    s.grouping = {true};
-    return;
+  if (one_grouped_number(t) && t.find_first_of(" \xc2\xe2") != std::string_view::npos) {
+    if (apart) {
+      s.apart_why = apart_because(input, "blank", 1);
+    } else {
+      s.spans = {Span{0, t.size()}};
+      s.bare_in_doubt = true;
+      s.grouping = {true};
+      return;
+    }
   }
   // "1 050 980 1 005 990": no one writes 050 alone, so some blank groups
   // digits; which of the others part entries cannot be told.
@@ -1566,6 +1830,7 @@ Separated separate(const ProcInput& input, std::string_view t) {
       const bool apart = length_fits(input, 2);
       if (apart && !as_one) {
         s.spans = split_list(t, at_comma, &s.empty_at);
+        s.apart_why = apart_because(input, "comma", 1);
       } else {
         s.spans = {Span{0, t.size()}};
         s.bare_in_doubt = as_one == apart;
@@ -1580,8 +1845,12 @@ Separated separate(const ProcInput& input, std::string_view t) {
       const std::vector<Span> groups = split_list(t, at_comma);
       bool zero_led = false;
       for (size_t k = 1; k < groups.size(); ++k) zero_led = zero_led || t[groups[k].begin] == '0';
-      if (!length_fits(input, 1) && length_fits(input, groups.size()) && !zero_led) s.spans = groups;
-      else s.spans = {Span{0, t.size()}};
+      if (!length_fits(input, 1) && length_fits(input, groups.size()) && !zero_led) {
+        s.spans = groups;
+        s.apart_why = apart_because(input, "comma", 1);
+      } else {
+        s.spans = {Span{0, t.size()}};
+      }
       return s;
     }
     s.spans = split_list(t, at_comma, &s.empty_at);
@@ -1631,9 +1900,8 @@ std::optional<TypedReading> own_unit_off(const ProcInput& input, const ListText&
   return r;
 }
 
-Entry entry_of(const ProcInput& input, std::string_view body, const Span& span, std::string_view number,
-               const std::string& suffix, const ReadingContext& context) {
-  Entry e;
+void read_entry(Entry& e, const ProcInput& input, std::string_view body, const Span& span, std::string_view number,
+                const std::string& suffix, const ReadingContext& context) {
   e.span = span;
   e.typed = span_text(body, span);
   e.written = ascii_minus(e.typed);
@@ -1656,8 +1924,16 @@ Entry entry_of(const ProcInput& input, std::string_view body, const Span& span, 
       e.decimal_shown = marks.back().mark;
     }
   }
-  e.base = read_number(input, e.read, "", &context);
-  return e;
+  // A plain number alone, the most of a list, is its number: no reading
+  // of its own is built for it.
+  const std::optional<double> plain =
+      suffix.empty() && e.written.size() == e.read.size() && reads_no_written_forms(input) ? plain_literal(e.read)
+                                                                                            : std::nullopt;
+  if (plain) {
+    e.base.value.emplace().value = *plain;
+  } else {
+    e.base = read_number(input, e.read, "", &context);
+  }
 }
 
 // A reading of a whole list whose doubtful entries are all read alike:
@@ -1671,7 +1947,8 @@ struct ListReading {
 // An entry whose digit groups are in doubt (`grouping`: "29,5", "1 000
 // 500") is written as the number it reads as ("29.5", "1000500").
 std::optional<ListReading> read_alike(const ProcInput& input, const std::vector<Entry>& entries,
-                                      std::string_view joiner, const std::vector<char>& marks, unsigned thousands,
+                                      const ReadingContext& context, std::string_view joiner,
+                                      const std::vector<char>& marks, unsigned thousands,
                                       const std::vector<bool>& grouping = {}) {
   const auto reads_thousands = [&](char mark) {
     for (size_t k = 0; k < marks.size(); ++k) {
@@ -1705,11 +1982,15 @@ std::optional<ListReading> read_alike(const ProcInput& input, const std::vector<
       const std::string_view digits = std::string_view(e.number).substr(0, end);
       const std::optional<TypedNumber> n = end > 0 ? read_typed_number(digits) : std::nullopt;
       if (n && n->rest.empty()) {
-        // Written plainly, it must read as it did ("1,25035" as a fraction
-        // may not: "1.25035" is refused as no fraction).
-        const std::string plain = number_text(n->value) + e.number.substr(end);
+        // A count is whole: "1,0010" as one number is no count of 1.001.
+        if (counts_whole_things(input) && !is_whole(e.base.value->value)) return std::nullopt;
+        // Written plainly, it must read as it did, within the list's
+        // evidence ("1,25035" as a fraction may not: "1.25035" is refused
+        // as no fraction; "1.001" beside decimal commas is 1001, so it is
+        // written "1.0010").
+        const std::string plain = one_way_text(n->value) + e.number.substr(end);
         const TypedReading again =
-            read_number(input, plain + e.read.substr(e.number.size()), "", nullptr);
+            read_number(input, plain + e.read.substr(e.number.size()), "", &context);
         if (!again.ok() || again.value->value != e.base.value->value) return std::nullopt;
         out.body += plain;
       } else {
@@ -1731,6 +2012,14 @@ std::optional<ListReading> read_alike(const ProcInput& input, const std::vector<
     out.body += decimal ? e.two_written->decimal : e.two_written->thousands;
   }
   return out;
+}
+
+// A list's entries as its note says them, each with the decimal mark its
+// reading took ("1,18; 2,39; 4,87" for a comma writer, "1.18, 2390").
+std::string note_entries(const std::vector<double>& values, char decimal) {
+  std::string out;
+  for (double x : values) out += (out.empty() ? "" : ", ") + number_text(x);
+  return text_with_decimal_mark(out, decimal);
 }
 
 TypedReading list_value(std::vector<double> values) {
@@ -1812,6 +2101,7 @@ TypedReading blank_groups_refused(const ProcInput& input, const ListText& lt, co
 struct ListEntries {
   std::vector<Entry> entries;
   ReadingContext evidence;
+  size_t own_units = 0;  // the entries that write the list's unit after them as their own
 };
 
 std::variant<ListEntries, TypedReading> list_entries(const ProcInput& input, const ListText& lt, const Separated& s,
@@ -1832,16 +2122,17 @@ std::variant<ListEntries, TypedReading> list_entries(const ProcInput& input, con
     }
     numbers.push_back(written);
   }
+  size_t own_units = 0;
+  for (size_t k = 0; k < numbers.size(); ++k) own_units += numbers[k].size() < s.spans[k].end - s.spans[k].begin ? 1 : 0;
   // The list is a writing of its own: its entries' marks say how its
   // numbers read before the page's do.
   std::string entries_text;
   for (const std::string_view n : numbers) entries_text += (entries_text.empty() ? "" : "; ") + std::string(n);
   ListEntries out;
+  out.own_units = own_units;
   out.evidence = reading_context_within(context, entries_text);
-  out.entries.reserve(s.spans.size());
-  for (size_t k = 0; k < s.spans.size(); ++k) {
-    out.entries.push_back(entry_of(input, t, s.spans[k], numbers[k], suffix, out.evidence));
-  }
+  out.entries.resize(s.spans.size());
+  for (size_t k = 0; k < s.spans.size(); ++k) read_entry(out.entries[k], input, t, s.spans[k], numbers[k], suffix, out.evidence);
   return out;
 }
 
@@ -1919,6 +2210,82 @@ TypedReading marks_refused(const ProcInput& input, const ListText& lt, const std
   return r;
 }
 
+// x times a typed factor, rounded once: 1.1 thousand is 1100, not
+// 1100.0000000000002.
+double times_exactly(double x, double factor) {
+  const std::optional<mpq_class> qx = typed_rational(x);
+  const std::optional<mpq_class> qf = typed_rational(factor);
+  if (!qx || !qf) return x * factor;
+  return fraction_to_double(mpq_class(*qx * *qf));
+}
+
+// The power of ten written after the last entry's number, apart from it
+// ("x10^3" of "15.8 x10^3"): where it begins, or npos.
+size_t power_apart_at(std::string_view number) {
+  const std::optional<TypedNumber> n = read_typed_number(number);
+  if (!n || n->shape != NumberShape::Power) return std::string_view::npos;
+  const DigitRun run = digit_run(number);
+  if (run.end == 0 || run.end >= number.size() || !is_blank(static_cast<unsigned char>(number[run.end]))) {
+    return std::string_view::npos;
+  }
+  return number.find_first_not_of(" \t", run.end);
+}
+
+// A multiplier written once after a list of several entries ("1.1, 2.4, 4.9
+// k", "1, 2, 4 million cells", "1.0, 2.1, 15.8 x10^3"): it may multiply
+// every entry or the last alone, and is refused with both readings, the
+// numbers written out in full. Written on each entry, or after a bracket
+// ("[1, 2, 4] k"), it multiplies each. nullopt where the list writes none.
+std::optional<TypedReading> multiplier_once(const ProcInput& input, const ListText& lt, const ListEntries& read,
+                                            std::string_view unit_box, const ReadingContext& context, bool offer) {
+  const std::vector<Entry>& entries = read.entries;
+  if (entries.size() < 2) return std::nullopt;
+  for (const Entry& e : entries)
+    if (!e.base.ok()) return std::nullopt;
+  const Entry& last = entries.back();
+  std::vector<double> every, alone;
+  std::string written;  // the multiplier as typed
+  std::string word;     // what follows the multiplier, the list's unit or noun
+  if (lt.unit_after_last && read.own_units + 1 < entries.size()) {
+    const std::optional<UnitRead> after = read_after_number(input, lt.unit);
+    if (!after || after->factor == 1.0 || after->million_or_molar) return std::nullopt;
+    const std::optional<CountMultiplier> m = read_count_multiplier(lt.unit);
+    written = lt.unit;
+    word = m ? std::string(m->word) : std::string();
+    for (const Entry& e : entries) every.push_back(e.base.value->value);
+    for (size_t k = 0; k + 1 < entries.size(); ++k) alone.push_back(exact_ratio(every[k], after->factor));
+    alone.push_back(every.back());
+  } else {
+    const size_t at = power_apart_at(last.number);
+    if (at == std::string_view::npos) return std::nullopt;
+    for (size_t k = 0; k + 1 < entries.size(); ++k)
+      if (read_typed_number(entries[k].number).value_or(TypedNumber{}).shape == NumberShape::Power) return std::nullopt;
+    const std::optional<TypedNumber> mantissa = read_typed_number(std::string_view(last.number).substr(0, at));
+    if (!mantissa || !(mantissa->value != 0.0)) return std::nullopt;
+    const double factor = exact_ratio(last.base.value->value, mantissa->value);
+    written = last.number.substr(at);
+    for (const Entry& e : entries) alone.push_back(e.base.value->value);
+    for (size_t k = 0; k + 1 < entries.size(); ++k) every.push_back(times_exactly(alone[k], factor));
+    every.push_back(alone.back());
+  }
+  TypedReading r = refused(TypedRefusal::list_two_readings,
+                           input.symbol + ": " + echo(written) + " after the last entry may multiply every entry or " +
+                               "the last alone: write it on each entry, or each number in full.");
+  r.entry = std::string(last.typed);
+  if (!offer) return r;
+  const auto text_of = [&](const std::vector<double>& values) {
+    std::string out;
+    for (double x : values) out += (out.empty() ? "" : ", ") + one_way_text(x);
+    return word.empty() ? out : out + " " + word;
+  };
+  for (const std::vector<double>* values : {&every, &alone}) {
+    TypedChoice c{text_of(*values), values->back(), *values};
+    const TypedReading back = read_list(input, c.text, unit_box, context, false);
+    if (back.ok() && back.value->list == c.list) r.choices.push_back(std::move(c));
+  }
+  return r;
+}
+
 // Reads a list box or paste. `offer`: a refusal offers its readings as
 // choices (a choice is read back without).
 TypedReading read_list(const ProcInput& input, std::string_view text, std::string_view unit_box,
@@ -1929,6 +2296,12 @@ TypedReading read_list(const ProcInput& input, std::string_view text, std::strin
 
   const Separated s = separate(input, lt.body);
   if (s.refusal) return *s.refusal;
+  // A list whose separators were read by the input's length says so.
+  const auto said = [&](TypedReading r) {
+    if (r.ok() && !s.apart_why.empty() && r.value->read_as.empty())
+      r.value->read_as = note_entries(r.value->list, '.') + ": " + s.apart_why;
+    return r;
+  };
   if (s.empty_at != 0) {
     return refused(TypedRefusal::list_entry, input.symbol + ": the " + ordinal(s.empty_at) + " entry of " + echo(text) +
                                                  " is empty: fill it in or take it out.");
@@ -1953,6 +2326,9 @@ TypedReading read_list(const ProcInput& input, std::string_view text, std::strin
   std::variant<ListEntries, TypedReading> read = list_entries(input, lt, s, suffix, context);
   if (TypedReading* r = std::get_if<TypedReading>(&read)) return std::move(*r);
   const std::vector<Entry>& entries = std::get<ListEntries>(read).entries;
+  if (std::optional<TypedReading> once =
+          multiplier_once(input, lt, std::get<ListEntries>(read), unit_box, context, offer))
+    return std::move(*once);
 
   // The marks in doubt: a point or a comma before exactly three digits
   // that reads two ways ("1,180", "13.000"). Every entry in the same doubt
@@ -1976,7 +2352,7 @@ TypedReading read_list(const ProcInput& input, std::string_view text, std::strin
   }
   std::vector<ListReading> readings;
   for (unsigned thousands = 0; thousands < (1u << marks.size()); ++thousands) {
-    if (std::optional<ListReading> r = read_alike(input, entries, joiner, marks, thousands, s.grouping)) {
+    if (std::optional<ListReading> r = read_alike(input, entries, std::get<ListEntries>(read).evidence, joiner, marks, thousands, s.grouping)) {
       readings.push_back(std::move(*r));
     }
   }
@@ -1993,74 +2369,37 @@ TypedReading read_list(const ProcInput& input, std::string_view text, std::strin
     if (failed != nullptr) return list_refused(input, *failed);
     std::vector<double> values;
     for (const Entry& e : entries) values.push_back(e.base.value->value);
-    return list_value(std::move(values));
+    return said(list_value(std::move(values)));
   }
   // One reading the input takes, even where the marks disagree: the input
   // decides first. Else the list's evidence, where its marks agree.
   if (readings.size() == 1) {
     TypedReading taken = list_value(std::move(readings.front().values));
     if (!marks.empty()) taken.value->decided_by = TypedDecidedBy::range;
-    return taken;
+    return said(std::move(taken));
   }
   if (!marks_disagree) {
     MarkEvidence by = MarkEvidence::none;
     if (const std::optional<unsigned> thousands =
             decided_marks(entries, marks, std::get<ListEntries>(read).evidence, by)) {
-      if (std::optional<ListReading> r = read_alike(input, entries, joiner, marks, *thousands)) {
+      if (std::optional<ListReading> r = read_alike(input, entries, std::get<ListEntries>(read).evidence, joiner, marks, *thousands)) {
         TypedReading taken = list_value(std::move(r->values));
         taken.value->decided_by = decided_by_evidence(by);
-        return taken;
+        // Said under the list, as under a box: what the writer's marks or
+        // the computer's convention made of its entries.
+        for (const Entry& e : entries) {
+          if (!e.two) continue;
+          const MarkDecision decided = reading_context_decide(std::get<ListEntries>(read).evidence, e.mark, e.two->digits);
+          const char other = e.mark == '.' ? ',' : '.';
+          const char decimal = decided.reading == MarkReading::decimal ? e.mark : other;
+          if (!decided.why.empty()) taken.value->read_as = note_entries(taken.value->list, decimal) + ": " + decided.why;
+          break;
+        }
+        return said(std::move(taken));
       }
     }
   }
   return marks_refused(input, lt, entries, readings, marks_disagree, offer);
-}
-
-// The fast case of a plain number typed alone, the most of what is typed
-// ("37", "0.25", "-3.5e-2", "2e6"): nothing of it reads two ways and no unit
-// or word follows, so for an input that reads no written forms of its own
-// (no dilution, per cent box, share or quantity) its reading is the number
-// itself. nullopt sends every other text down the general reading, which
-// gives the same for these (held to it by the typed readings' tests: the
-// same text with a blank after it takes the general path).
-std::optional<TypedReading> plain_literal_reading(const ProcInput& input, std::string_view text,
-                                                  std::string_view unit_text) {
-  if (!unit_text.empty() || (input.type != InputType::Number && input.type != InputType::Integer)) return std::nullopt;
-  const InputFacts& f = input.facts;
-  if (dimensioned(input) != nullptr || f.dilution_factor || f.per_cent != PerCentBox::none || f.fraction ||
-      f.efficiency || f.ratio)
-    return std::nullopt;
-  size_t i = text.size() > 0 && text[0] == '-' ? 1 : 0;
-  const size_t lead = i;
-  while (i < text.size() && is_ascii_digit(static_cast<unsigned char>(text[i]))) ++i;
-  const size_t lead_digits = i - lead;
-  if (lead_digits == 0) return std::nullopt;
-  bool nonzero = text.substr(lead, lead_digits).find_first_not_of('0') != std::string_view::npos;
-  if (i < text.size() && text[i] == '.') {
-    const size_t point = i++;
-    while (i < text.size() && is_ascii_digit(static_cast<unsigned char>(text[i]))) ++i;
-    const size_t decimals = i - point - 1;
-    if (decimals == 0) return std::nullopt;
-    // "13.000", "2.500": a point before three digits may group thousands.
-    if (decimals == 3 && lead_digits <= 3 && text[lead] != '0') return std::nullopt;
-    nonzero = nonzero || text.substr(point + 1, decimals).find_first_not_of('0') != std::string_view::npos;
-  }
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-    const size_t exponent = i;
-    while (i < text.size() && is_ascii_digit(static_cast<unsigned char>(text[i]))) ++i;
-    if (i == exponent) return std::nullopt;
-  }
-  if (i != text.size()) return std::nullopt;
-  const std::optional<double> x = num_read_double(text);
-  // "1e-400" is no zero, "1e400" no number: the general reading says so.
-  if (!x || !std::isfinite(*x) || (*x == 0.0 && nonzero)) return std::nullopt;
-  if (input.type == InputType::Integer) {
-    if (!is_whole(*x) || !(std::fabs(*x) < 9.2e18)) return std::nullopt;
-    return with_value(input, *x, std::to_string(static_cast<int64_t>(*x)), "");
-  }
-  return with_value(input, *x, number_text(*x), "");
 }
 
 }  // namespace
@@ -2169,9 +2508,22 @@ bool typed_number_two_readings(std::string_view text) {
   return two_readings_of(ascii_minus(text)).has_value();
 }
 
-TypedReading typed_value_read(const ProcInput& input, std::string_view text, std::string_view unit_text,
-                              const ReadingContext& context) {
+namespace {
+
+// A box refuses a word before its number that is not its own, naming it.
+TypedReading unread_word(const ProcInput& input, std::string_view word, bool quiet) {
+  if (quiet) return refused(TypedRefusal::not_a_number, {});
+  return refused(TypedRefusal::not_a_number, input.symbol + ": the word " + echo(word) + " before the number is not one " +
+                                                 input.symbol + " reads: type the number alone.");
+}
+
+TypedReading read_typed(const ProcInput& input, std::string_view text, std::string_view unit_text,
+                        const ReadingContext& context) {
   if (std::optional<TypedReading> plain = plain_literal_reading(input, text, unit_text)) return std::move(*plain);
+  // The input's own word before its number is read and dropped ("pKa 9,25").
+  const std::optional<BoxWords> words = typed_value_words(input, text);
+  if (words && !words->unread_word.empty()) return unread_word(input, words->unread_word, false);
+  if (words) text = words->text;
   const std::string t = ascii_minus(text);
   if (t.empty()) return refused(TypedRefusal::empty, "Fill in " + input.symbol + ".");
   // A list is a writing of its own, read within the page's (its "0.5" says
@@ -2182,6 +2534,34 @@ TypedReading typed_value_read(const ProcInput& input, std::string_view text, std
   return read_number(input, t, unit_text, &own);
 }
 
+// A choice is offered as what its text reads as, typed back in the same
+// box within the same writing; a text that reads as no value, or as another
+// list, is not offered.
+void keep_choices_read_back(const ProcInput& input, std::string_view unit_text, const ReadingContext& context,
+                            TypedReading& r) {
+  std::erase_if(r.choices, [&](TypedChoice& c) {
+    const TypedReading back = read_typed(input, c.text, unit_text, context);
+    if (!back.ok()) return true;
+    if (!c.list.empty()) return !back.value->is_list || back.value->list != c.list;
+    if (back.value->is_list && back.value->list.size() != 1) return true;
+    const double x = back.value->is_list ? back.value->list.front() : back.value->value;
+    // The value its text reads as, where that is the one offered to the
+    // last digits a double holds surely.
+    if (!(std::fabs(x - c.value) <= 1e-12 * std::fabs(c.value))) return true;
+    c.value = x;
+    return false;
+  });
+}
+
+}  // namespace
+
+TypedReading typed_value_read(const ProcInput& input, std::string_view text, std::string_view unit_text,
+                              const ReadingContext& context) {
+  TypedReading r = read_typed(input, text, unit_text, context);
+  if (!r.choices.empty()) keep_choices_read_back(input, unit_text, context, r);
+  return r;
+}
+
 TypedReading typed_value_read(const ProcInput& input, std::string_view text, std::string_view unit_text,
                               std::optional<double> /*example*/) {
   return typed_value_read(input, text, unit_text, ReadingContext{});
@@ -2189,6 +2569,9 @@ TypedReading typed_value_read(const ProcInput& input, std::string_view text, std
 
 TypedReading typed_value_read_quietly(const ProcInput& input, std::string_view text, std::string_view unit_text) {
   if (std::optional<TypedReading> plain = plain_literal_reading(input, text, unit_text)) return std::move(*plain);
+  const std::optional<BoxWords> words = typed_value_words(input, text);
+  if (words && !words->unread_word.empty()) return unread_word(input, words->unread_word, true);
+  if (words) text = words->text;
   const std::string t = ascii_minus(text);
   if (t.empty()) return refused(TypedRefusal::empty, {});
   if (input.type == InputType::Vector) return read_list(input, text, unit_text, ReadingContext{}, true);

@@ -33,7 +33,8 @@
 //   typed_value_read(dilution, "1:1", "")       -> 2
 //   typed_value_read(dilution, "1:4", "")       -> refused, parts_ratio: choices "5" and "4"
 //   ratio: "insert:vector molar ratio"
-//   typed_value_read(ratio, "1:5", "")          -> refused, ratio_order: choices "0.2" and "5"
+//   typed_value_read(ratio, "1:5", "")          -> 0.2 (its description's order)
+//   typed_value_read(ratio, "vector:insert 1:5", "") -> 5
 //   typed_value_read(ratio, "1:1", "")          -> 1
 //   typed_value_read(plate_dilution, "2.5e-6", "") -> 400000, read_as "factor 400000"
 //   C1: molar concentration
@@ -88,7 +89,6 @@ enum class TypedRefusal : uint8_t {
   list_two_readings,   // a list that reads two ways: by its separators ("1,250, 2,500"), by its entries'
                        // marks ("0.210; 3,140"), by a multiplier after it ("1, 2, 4 million")
   parts_ratio,         // "1:4" for a dilution counted in parts: 5 (1 + 4 parts) or 4
-  ratio_order,         // "1:5" for a ratio whose order is written either way: 0.2 (insert:vector) or 5
   range_written,       // "5-10 nM": a range, not one value
   kelvin_in_celsius,   // a temperature above 150 typed in degC
   share_above_one,     // "90" for a fraction from 0 to 1 (90%), "1.95" for an efficiency (a factor per cycle)

@@ -849,28 +849,61 @@ std::string units_folded_text(std::string_view text) {
   return out;
 }
 
-std::optional<std::string> units_kind_unit_miscased(std::string_view text, std::string_view si_unit) {
-  const KindUnits* kind = units_kind_units(si_unit);
-  text = trim_white_space(text);
-  if (kind == nullptr || text.empty()) return std::nullopt;
-  if (kind->usual == "degC" && (text == "C" || text == "\u00b0")) return std::string(kind->usual);
-  if (lab_unit_of(*kind, units_read_written(text)) != nullptr) return std::nullopt;
+// Units written out in words, which no lab writes in a box, with the
+// symbol a box reads ("Kelvin" for K). Compared in lower case.
+constexpr std::pair<std::string_view, std::string_view> kWrittenOut[] = {
+    {"kelvin", "K"},         {"kelvins", "K"},          {"degrees kelvin", "K"}, {"celsius", "degC"},
+    {"centigrade", "degC"},  {"litre", "L"},            {"litres", "L"},         {"liter", "L"},
+    {"liters", "L"},         {"millilitre", "mL"},      {"millilitres", "mL"},   {"milliliter", "mL"},
+    {"milliliters", "mL"},   {"microlitre", "uL"},      {"microlitres", "uL"},   {"microliter", "uL"},
+    {"microliters", "uL"},   {"molar", "M"},            {"millimolar", "mM"},    {"micromolar", "uM"},
+    {"nanomolar", "nM"},     {"picomolar", "pM"},       {"gram", "g"},           {"grams", "g"},
+    {"milligram", "mg"},     {"milligrams", "mg"},      {"microgram", "ug"},     {"micrograms", "ug"},
+    {"nanogram", "ng"},      {"nanograms", "ng"},       {"metre", "m"},          {"metres", "m"},
+    {"meter", "m"},          {"meters", "m"},           {"centimetre", "cm"},    {"centimetres", "cm"},
+    {"centimeter", "cm"},    {"centimeters", "cm"},     {"millimetre", "mm"},    {"millimetres", "mm"},
+    {"millimeter", "mm"},    {"millimeters", "mm"},     {"micrometre", "um"},    {"micrometres", "um"},
+    {"micrometer", "um"},    {"micrometers", "um"},     {"nanometre", "nm"},     {"nanometres", "nm"},
+    {"nanometer", "nm"},     {"nanometers", "nm"},      {"dalton", "Da"},        {"daltons", "Da"},
+    {"kilodalton", "kDa"},   {"kilodaltons", "kDa"},
+};
+
+std::optional<std::string_view> units_written_out(std::string_view text) {
+  const std::string lower = text_lower(trim_white_space(text));
+  for (const auto& [words, symbol] : kWrittenOut)
+    if (lower == words) return symbol;
+  return std::nullopt;
+}
+
+std::vector<std::string> units_other_cases(std::string_view text) {
   std::vector<size_t> letters;
   for (size_t i = 0; i < text.size(); ++i) {
     if (is_ascii_letter(static_cast<unsigned char>(text[i]))) letters.push_back(i);
   }
-  if (letters.empty() || letters.size() > kMostCasedLetters) return std::nullopt;
-  // Every other case of the letters. They must name one lab unit, however
-  // many of them read as it ("ul" and "uL" both read as µL).
-  const LabUnit* named = nullptr;
-  std::string written;
+  std::vector<std::string> out;
+  if (letters.empty() || letters.size() > kMostCasedLetters) return out;
   for (unsigned mask = 0; mask < (1u << letters.size()); ++mask) {
     std::string variant(text);
     for (size_t k = 0; k < letters.size(); ++k) {
       char& c = variant[letters[k]];
       c = (mask >> k) & 1u ? upper_byte(c) : static_cast<char>(lower_byte(c));
     }
-    if (variant == text) continue;
+    if (variant != text) out.push_back(std::move(variant));
+  }
+  return out;
+}
+
+std::optional<std::string> units_kind_unit_miscased(std::string_view text, std::string_view si_unit) {
+  const KindUnits* kind = units_kind_units(si_unit);
+  text = trim_white_space(text);
+  if (kind == nullptr || text.empty()) return std::nullopt;
+  if (kind->usual == "degC" && (text == "C" || text == "\u00b0")) return std::string(kind->usual);
+  if (lab_unit_of(*kind, units_read_written(text)) != nullptr) return std::nullopt;
+  // Every other case of the letters. They must name one lab unit, however
+  // many of them read as it ("ul" and "uL" both read as µL).
+  const LabUnit* named = nullptr;
+  std::string written;
+  for (const std::string& variant : units_other_cases(text)) {
     const LabUnit* lab = lab_unit_of(*kind, units_read_written(variant));
     if (lab == nullptr) continue;
     if (named != nullptr && !same_unit(named->unit, lab->unit)) return std::nullopt;

@@ -27,6 +27,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pack/units.h"
 
@@ -133,6 +134,16 @@ std::string units_folded_text(std::string_view text);
 // the kind itself, where no other case names one ("KL": no prefix is "K",
 // and the kilolitre is no lab unit), or where two cases name two.
 std::optional<std::string> units_kind_unit_miscased(std::string_view text, std::string_view si_unit);
+
+// The symbol of a unit written out in words that the vocabulary does not
+// read as a unit ("Kelvin": "K", "Celsius": "degC", "millilitres": "mL"),
+// in any case; nullopt for any other text.
+std::optional<std::string_view> units_written_out(std::string_view text);
+
+// Every other case of a unit text's ASCII letters ("kB", "Kb", "kb" for
+// "KB"), in a fixed order; none for a text of no letter or of more than
+// eight.
+std::vector<std::string> units_other_cases(std::string_view text);
 
 // A unit text of the kind's dimension that no laboratory writes for the
 // kind, though a reader took it for one: a text the vocabulary reads as a
