@@ -689,8 +689,10 @@ TEST(TypedReadingsTable, EveryValueAQuestionPlacesIsItsTextAsTheBoxReadsIt) {
       // A reading no writer's mark decided was read without them: the
       // question's unplaced values are no evidence.
       const bool by_writer = string_of(r.find("decided_by")) == "writer";
+      ReadingContext without_writer_marks;
+      without_writer_marks.system = evidence.system;
       const TypedReading box = typed_value_read(*input, string_of(r.find("text")), "",
-                                                by_writer ? evidence : ReadingContext{0, {}, evidence.system});
+                                                by_writer ? evidence : without_writer_marks);
       if (!box.ok()) continue;  // running words the box does not take ("2400 nucleotides per minute")
       const std::optional<std::vector<double>> placed = placed_numbers(*value, *input);
       const std::vector<double> boxed = box.value->is_list ? box.value->list : std::vector<double>{box.value->value};
