@@ -72,7 +72,7 @@ RoundSize ask_number_size(const std::vector<QuestionToken>& tokens, const Stated
   // "a spot 4 um across", "a disc 2 mm wide": the whole width of a round
   // thing is its diameter.
   const size_t after = number.token + 1 + number.extent();
-  if (number.unit && after < tokens.size() && (tokens[after].lower == "across" || tokens[after].lower == "wide"))
+  if (number.unit && after < tokens.size() && value_words_is(tokens[after], WordClass::across))
     diameter = true;
   return size_of_words(radius, diameter);
 }
@@ -164,9 +164,11 @@ bool ask_named_half_life(const std::vector<QuestionToken>& tokens, const StatedN
          (after + 1 < tokens.size() && half_life_ends_at(tokens, after + 1));
 }
 
+bool ask_is_decay_rate(const ProcInput& input) { return input.kind == "first_order_rate_constant"; }
+
 std::optional<Suggestion> ask_offer_rate_of_half_life(const std::vector<QuestionToken>& tokens,
                                                       const StatedNumber& number, const NumberSlot& slot) {
-  if (!number.unit || number.count || number.ratio || slot.input->kind != "first_order_rate_constant")
+  if (!number.unit || number.count || number.ratio || !ask_is_decay_rate(*slot.input))
     return std::nullopt;
   Dimension time;
   time[BaseDim::Time] = Exponent{1, 1};

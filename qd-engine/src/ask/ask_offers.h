@@ -63,6 +63,10 @@ std::optional<Suggestion> ask_offer_other_size(const std::vector<QuestionToken>&
 // half-life".
 bool ask_named_half_life(const std::vector<QuestionToken>& tokens, const StatedNumber& number);
 
+// Whether the input is a rate constant of first-order decay, which a
+// half-life may be offered to.
+bool ask_is_decay_rate(const ProcInput& input);
+
 // A half-life offered to a first-order rate constant as ln 2 over it:
 // "0.138629436112 1/min (ln 2 / the 5 min half-life) could be delta_m".
 // nullopt where the number is no time, or the input is no rate constant of

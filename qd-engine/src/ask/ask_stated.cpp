@@ -98,7 +98,7 @@ size_t assignment_end(const std::vector<QuestionToken>& tokens, size_t v, const 
     // or small words and a verb of the measurement before one, end it, full
     // stop or not.
     if (name_follows(tokens, k, state)) break;
-    if (t.kind == TokenKind::list || (t.kind == TokenKind::word && t.lower == "and")) break;
+    if (t.kind == TokenKind::list || (t.kind == TokenKind::word && value_words_is(t, WordClass::conjunction))) break;
     if (t.text == "(" && depth == 0 && t.space_before) {
       const size_t close = closing_parenthesis(tokens, k);
       if (close >= tokens.size() || close == k + 1 ||
@@ -221,7 +221,8 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
       }
       // "Y = 1 in 50 kg": a ratio in words whose box reads none is no
       // sentence going on after a value of 1.
-      const bool one_in = v + 2 < end && tokens[v + 1].lower == "in" && tokens[v + 2].kind == TokenKind::number;
+      const bool one_in =
+          v + 2 < end && value_words_is(tokens[v + 1], WordClass::in_link) && tokens[v + 2].kind == TokenKind::number;
       if (typed.refusal != TypedRefusal::unit_unknown || words_after <= 1 || one_in) {
         if (const std::optional<std::string> doubt = assignment_doubt(cx, input, typed.refusal))
           cx.reading.doubts.push_back(*doubt);
@@ -243,7 +244,7 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
         return std::nullopt;
       // "dilution = 1 in 50 mL": a dilution in words its box does not
       // read is no factor of 1.
-      if (input.facts.dilution_factor && v + 2 < tokens.size() && tokens[v + 1].lower == "in" &&
+      if (input.facts.dilution_factor && v + 2 < tokens.size() && value_words_is(tokens[v + 1], WordClass::in_link) &&
           tokens[v + 2].kind == TokenKind::number)
         return std::nullopt;
       const std::optional<UnitReading> unit = ask_unit_text_at(cx.state, tokens, v);
@@ -296,7 +297,8 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
         // hours, "[1,250, 2,500]" reads two ways and is left unread.
         size_t end = v + 1;
         while (end < tokens.size() && !token_is_text(tokens[end], ",") && !token_is_text(tokens[end], ";") &&
-               !token_is_text(tokens[end], ".") && !token_is_text(tokens[end], "?") && tokens[end].lower != "and" &&
+               !token_is_text(tokens[end], ".") && !token_is_text(tokens[end], "?") &&
+               !value_words_is(tokens[end], WordClass::conjunction) &&
                tokens[end].kind != TokenKind::number && tokens[end].kind != TokenKind::list &&
                !(end + 1 < tokens.size() && token_is_text(tokens[end + 1], "=")))
           ++end;
@@ -317,9 +319,10 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
       return InputValue::wrap_json(std::move(*list));
     }
     case TokenKind::word: {
-      if (type != "choice" && type != "text") return std::nullopt;
+      if (!ask_is_choice_input_type(type) && !ask_is_text_input_type(type)) return std::nullopt;
       // A phrase of names after it ("seq = ACGT pET3.2") is no part of it.
-      const bool ends = v + 1 >= tokens.size() || tokens[v + 1].lower == "and" || token_is_text(tokens[v + 1], "!") ||
+      const bool ends = v + 1 >= tokens.size() || value_words_is(tokens[v + 1], WordClass::conjunction) ||
+                        token_is_text(tokens[v + 1], "!") ||
                         token_is_text(tokens[v + 1], ",") || token_is_text(tokens[v + 1], ".") ||
                         token_is_text(tokens[v + 1], ";") || token_is_text(tokens[v + 1], "?") ||
                         (token_is_text(tokens[v + 1], "(") && tokens[v + 1].space_before) ||
@@ -505,8 +508,8 @@ std::optional<size_t> word_before(const std::vector<QuestionToken>& tokens, size
   size_t k = at;
   for (size_t skipped = 0; k > floor && skipped <= 2; ++skipped) {
     const QuestionToken& t = tokens[k - 1];
-    if (t.kind == TokenKind::word && t.lower != "of" && t.lower != "is") return k - 1;
-    const bool joins = t.text == "=" || t.text == ":" || t.lower == "of" || t.lower == "is";
+    const bool joins = value_words_is(t, WordClass::value_link);
+    if (t.kind == TokenKind::word && !joins) return k - 1;
     if (!joins) return std::nullopt;
     --k;
   }
@@ -623,9 +626,7 @@ bool named_as_stock(ReadingState& state, const std::vector<QuestionToken>& token
   const size_t after = number.token + 1 + number.extent();
   if (ask_token_is(state, tokens, after, WordClass::stock)) return true;
   for (size_t k = number.token, n = 0; k-- > 0 && n < 4; ++n) {
-    const std::string& w = tokens[k].lower;
-    if (w != "of" && w != "at" && w != "is" && w != "was" && w != "=" && w != ":" && w != "a" && w != "the" &&
-        w != "concentration")
+    if (!value_words_is(tokens[k], WordClass::stock_joiner))
       return ask_token_is(state, tokens, k, WordClass::stock);
   }
   return false;
@@ -649,8 +650,7 @@ bool names_a_conjugate_base(const std::vector<QuestionToken>& tokens, size_t k) 
 }
 
 bool article_token(const QuestionToken& token) {
-  const std::string_view w = token.lower;
-  return token.kind == TokenKind::word && w.size() <= 3 && (w == "a" || w == "an" || w == "the");
+  return token.kind == TokenKind::word && token.lower.size() <= 3 && value_words_is(token, WordClass::article);
 }
 
 // Whether the number is what something starts from: "five steps from 10
@@ -658,7 +658,7 @@ bool article_token(const QuestionToken& token) {
 bool started_from(ReadingState& state, const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
   const size_t after = number.token + number.extent() + 1;
   if (after + 1 < tokens.size() && tokens[after + 1].kind == TokenKind::number &&
-      (tokens[after].lower == "and" || tokens[after].lower == "or" || tokens[after].text == ","))
+      (value_words_is(tokens[after], WordClass::list_joiner) || tokens[after].text == ","))
     return false;
   size_t k = number.token;
   while (k > 0 && article_token(tokens[k - 1])) --k;
@@ -681,10 +681,10 @@ bool begins_a_change(ReadingState& state, const std::vector<QuestionToken>& toke
   size_t k = next;
   while (k > first && article_token(tokens[k - 1])) --k;
   if (k == first) return false;
-  if (std::string_view(tokens[k - 1].lower) != "to")
+  if (!ask_token_is(state, tokens, k - 1, WordClass::to_link))
     return next == next_token ? next_reached : ask_token_is(state, tokens, k - 1, WordClass::reaching);
   --k;
-  if (k > first && std::string_view(tokens[k - 1].lower) == "up") --k;
+  if (k > first && ask_token_is(state, tokens, k - 1, WordClass::particle_up)) --k;
   return k > first && ask_token_is(state, tokens, k - 1, WordClass::changing);
 }
 
@@ -705,9 +705,9 @@ bool ends_a_change(ReadingState& state, const std::vector<QuestionToken>& tokens
   if (reached_here) return true;
   size_t k = number.token;
   while (k > 0 && article_token(tokens[k - 1])) --k;
-  if (k < 2 || std::string_view(tokens[k - 1].lower) != "to") return false;
+  if (k < 2 || !ask_token_is(state, tokens, k - 1, WordClass::to_link)) return false;
   size_t j = k - 2;
-  if (tokens[j].lower == "up" && j > 0) --j;
+  if (j > 0 && ask_token_is(state, tokens, j, WordClass::particle_up)) --j;
   if (ask_token_is(state, tokens, j, WordClass::changing)) return true;
   // "from 5e4 cells to", "from 5e4 cells/mL to": back over the first
   // amount's unit and nouns to its number, after "from" and a verb of change.
@@ -718,7 +718,8 @@ bool ends_a_change(ReadingState& state, const std::vector<QuestionToken>& tokens
   if (tokens[j].kind != TokenKind::number) return false;
   size_t f = j;
   while (f > 0 && article_token(tokens[f - 1])) --f;
-  return f >= 2 && tokens[f - 1].lower == "from" && ask_token_is(state, tokens, f - 2, WordClass::changing);
+  return f >= 2 && ask_token_is(state, tokens, f - 1, WordClass::series_start) &&
+         ask_token_is(state, tokens, f - 2, WordClass::changing);
 }
 
 // Whether the number is a time said to have passed: "after 3 days", "in
@@ -744,7 +745,7 @@ bool names_a_time_passed(const ProcInput& input) {
 // vector".
 bool volume_of_a_solution(const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
   const size_t of = number.token + number.extent() + 1;
-  return of + 1 < tokens.size() && tokens[of].lower == "of" &&
+  return of + 1 < tokens.size() && value_words_is(tokens[of], WordClass::of_link) &&
          (tokens[of + 1].kind == TokenKind::number || tokens[of + 1].kind == TokenKind::word);
 }
 
@@ -755,32 +756,10 @@ struct ChoicePiece {
   bool joined = false;  // the piece before stands right against it
 };
 
-// Words that say how much or how strong an acid or base is, or that it is
-// added: "strong base", "added acid", "excess acid" are the choice still.
-bool is_amount_word(std::string_view w) {
-  return w == "strong" || w == "added" || w == "adding" || w == "add" || w == "adds" || w == "excess" ||
-         w == "extra" || w == "more" || w == "some" || w == "concentrated" || w == "dilute" || w == "pure";
-}
-
-// Words after a choice word that make the two one name: "acid form",
-// "acid dissociation constant".
-bool is_compound_tail(std::string_view w) {
-  return w == "form" || w == "forms" || w == "salt" || w == "salts" || w == "dissociation";
-}
-
 // An enzyme's name after a choice word names the enzyme: "RNA polymerase",
-// "DNA ligase". Words of change that end alike are no enzymes.
+// "DNA ligase".
 bool is_enzyme_word(std::string_view w) {
-  return w.size() >= 6 && w.ends_with("ase") && w != "increase" && w != "decrease" && w != "release" &&
-         w != "purchase" && w != "disease" && w != "phrase";
-}
-
-// Words joined to a choice by a hyphen that make a modifier of it: "RNA-free
-// DNA", "ssDNA-binding protein", "RNA-dependent", an "RNA-seq" library.
-bool is_hyphened_modifier(std::string_view w) {
-  return w == "free" || w == "binding" || w == "bound" || w == "dependent" || w == "specific" || w == "based" ||
-         w == "like" || w == "depleted" || w == "directed" || w == "derived" || w == "coated" || w == "treated" ||
-         w == "seq";
+  return w.size() >= 6 && w.ends_with("ase") && !value_words_is(w, WordClass::not_an_enzyme);
 }
 
 // A choice written as a common word ("acid", "base", "single") may stand
@@ -796,8 +775,9 @@ bool inside_a_name(const std::vector<ChoicePiece>& pieces, const std::vector<uin
                    size_t length, std::string_view choice, const ProcInput& input) {
   const size_t after = at + length;
   if (after < pieces.size() && pieces[after].joined &&
-      (is_compound_tail(pieces[after].text) || is_enzyme_word(pieces[after].text) ||
-       (pieces[after].token == pieces[after - 1].token && is_hyphened_modifier(pieces[after].text))))
+      (value_words_is(pieces[after].text, WordClass::compound_tail) || is_enzyme_word(pieces[after].text) ||
+       (pieces[after].token == pieces[after - 1].token &&
+        value_words_is(pieces[after].text, WordClass::hyphen_modifier))))
     return true;
   const bool common_word =
       std::all_of(choice.begin(), choice.end(), [](char c) { return (c >= 'a' && c <= 'z') || c == ' '; });
@@ -808,7 +788,8 @@ bool inside_a_name(const std::vector<ChoicePiece>& pieces, const std::vector<uin
   // The input's own name before its value: "mode uncompetitive".
   if (w == text_lower(input.symbol) || input_word_set(input.meaning, input.symbol).contains(ask_normalize_word(w)))
     return false;
-  return !ask_is_stop_word(w) && !ask_is_phrase_ending_word(w) && !ask_is_leading_word(w) && !is_amount_word(w);
+  return !ask_is_stop_word(w) && !ask_is_phrase_ending_word(w) && !ask_is_leading_word(w) &&
+         !value_words_is(w, WordClass::amount_word);
 }
 
 // Whether the word at token `at` names a source that something was made
@@ -818,11 +799,10 @@ bool names_a_source(const std::vector<QuestionToken>& tokens, size_t at) {
   for (size_t k = at, words = 0; k-- > 0 && words <= 3; ++words) {
     const QuestionToken& t = tokens[k];
     if (t.kind != TokenKind::word) return false;
-    if (t.lower != "from") continue;
+    if (!value_words_is(t, WordClass::series_start)) continue;
     if (k == 0 || tokens[k - 1].kind != TokenKind::word) return false;
     const std::string& verb = tokens[k - 1].lower;
-    return verb == "made" || verb == "built" || verb == "taken" || verb == "grown" || verb == "drawn" ||
-           (verb.size() > 4 && verb.ends_with("ed"));
+    return value_words_is(verb, WordClass::source_verb) || (verb.size() > 4 && verb.ends_with("ed"));
   }
   return false;
 }
@@ -1055,9 +1035,9 @@ void read_stated_numbers(ReadContext& cx) {
       StatedNumber& before = numbers.back();
       size_t k = t;
       while (k > before.words_end && tokens[k - 1].kind == TokenKind::word &&
-             (tokens[k - 1].lower == "a" || tokens[k - 1].lower == "an" || tokens[k - 1].lower == "the"))
+             value_words_is(tokens[k - 1], WordClass::article))
         --k;
-      if (k > before.words_end && k - 1 == before.words_end && tokens[k - 1].lower == "of") {
+      if (k > before.words_end && k - 1 == before.words_end && value_words_is(tokens[k - 1], WordClass::of_link)) {
         std::vector<ContextWord> after =
             ask_words_after_naming_run(tokens, number.words_end, naming, cx.state.list_name);
         // "100 uL of 1 mL plated": with no noun of its own, the verb after
@@ -1160,12 +1140,12 @@ void read_stated_numbers(ReadContext& cx) {
   for (size_t r = 0; r + 1 < numbers.size(); ++r) {
     if (stock[r] == 0) continue;
     const size_t next = numbers[r + 1].token;
-    if (next == 0 || (tokens[next - 1].lower != "to" && tokens[next - 1].lower != "into")) continue;
-    const bool to_final = tokens[next - 1].lower == "to";
+    if (next == 0 || !value_words_is(tokens[next - 1], WordClass::destination)) continue;
+    const bool to_final = value_words_is(tokens[next - 1], WordClass::to_link);
     for (size_t k = r + 1; k < numbers.size() && k <= (to_final ? r + 2 : r + 1); ++k) {
       if (k == r + 2) {
         const size_t in = numbers[k].token;
-        if (in != numbers[r + 1].words_end + 1 || tokens[in - 1].lower != "in" || !numbers[k].unit) break;
+        if (in != numbers[r + 1].words_end + 1 || !value_words_is(tokens[in - 1], WordClass::in_link) || !numbers[k].unit) break;
       }
       for (const ContextWord& w : numbers[r].context)
         if (!value_words_is(w.text, WordClass::stock) && !value_words_is(w.text, WordClass::first_amount))
@@ -1341,9 +1321,7 @@ void read_stated_numbers(ReadContext& cx) {
 
   // Whether an open input is a rate of first-order decay, which a
   // half-life may be offered to: asked once, most capabilities have none.
-  const bool decay_rate_open = std::any_of(slots.begin(), slots.end(), [](const NumberSlot& slot) {
-    return slot.input->kind == "first_order_rate_constant";
-  });
+  const bool decay_rate_open = std::any_of(slots.begin(), slots.end(), [](const NumberSlot& slot) { return ask_is_decay_rate(*slot.input); });
   // What is offered rather than placed: a value the words say is the
   // measurement's own perhaps, offered to the one input that takes it; a
   // diameter offered to a radius as its half, a radius to a diameter as
@@ -1483,7 +1461,8 @@ void read_stated_numbers(ReadContext& cx) {
     // "dG at 25 °C", "RCF at 5000 rpm": a value after "at" is what the
     // result is taken at, never the result's own.
     const size_t t = numbers[row].token;
-    if (t > 0 && tokens[t - 1].kind == TokenKind::word && tokens[t - 1].lower == "at") continue;
+    if (t > 0 && tokens[t - 1].kind == TokenKind::word && value_words_is(tokens[t - 1], WordClass::condition_linker))
+      continue;
     // "Channel current: 100 channels": a count named by the noun right
     // after it is that input's, whatever the words before it name.
     if (!numbers[row].unit && t + 1 < tokens.size() && tokens[t + 1].kind == TokenKind::word &&
@@ -1509,7 +1488,7 @@ void read_stated_numbers(ReadContext& cx) {
         // phosphate" is the phosphate's): offered, not placed.
         const size_t after = t + 1 + numbers[row].extent();
         const bool is_the_result =
-            t >= 2 && tokens[t - 1].lower == "of" && tokens[t - 2].kind == TokenKind::word &&
+            t >= 2 && value_words_is(tokens[t - 1], WordClass::of_link) && tokens[t - 2].kind == TokenKind::word &&
             words.contains(ask_normalize_word(tokens[t - 2].lower)) && numbers[row].words_end <= after &&
             (after >= tokens.size() || tokens[after].kind != TokenKind::word || ask_is_stop_word(tokens[after].lower));
         if (is_the_result)
@@ -1630,7 +1609,7 @@ bool ask_is_sequence_run(std::string_view text) {
 void read_stated_sequence(ReadContext& cx) {
   const ProcInput* open = nullptr;
   for (const ProcInput& in : cx.procedure.inputs) {
-    if (in.type_name != "text") continue;
+    if (!ask_is_text_input_type(in.type_name)) continue;
     if (open != nullptr) return;  // two text inputs: no run is known to be one's
     open = &in;
   }
@@ -1665,7 +1644,7 @@ void read_values_and_needs(ReadContext& cx) {
       cx.reading.needs.push_back(in.symbol);
       continue;
     }
-    if (in.type_name == "choice") continue;
+    if (ask_is_choice_input_type(in.type_name)) continue;
     // An optional input the question seems to speak of, by a word rare
     // enough to tell capabilities apart, but whose value was not read.
     ModelTextWords scratch;
