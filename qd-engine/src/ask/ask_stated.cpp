@@ -1342,7 +1342,7 @@ void read_stated_numbers(ReadContext& cx) {
     for (size_t c = 0; c < slots.size() && takers < 2; ++c) {
       if (col_done[c]) continue;
       std::optional<Suggestion> offer = offered_only[r] ? ask_offer_value(tokens, numbers[r], slots[c], cx.evidence)
-                                                        : ask_offer_other_size(tokens, numbers[r], said[r], slots[c], wanted[c]);
+                                                        : ask_offer_other_size(tokens, numbers[r], said[r], slots[c], wanted[c], cx.evidence);
       if (!offer) continue;
       ++takers;
       only = std::move(offer);
@@ -1354,7 +1354,7 @@ void read_stated_numbers(ReadContext& cx) {
       float best = 0.0f;
       for (size_t c = 0; c < slots.size(); ++c) {
         if (col_done[c]) continue;
-        std::optional<Suggestion> offer = ask_offer_rate_of_half_life(tokens, numbers[r], slots[c]);
+        std::optional<Suggestion> offer = ask_offer_rate_of_half_life(tokens, numbers[r], slots[c], cx.evidence);
         if (!offer) continue;
         const float score = phrase_match_score(numbers[r].context, slots[c].words, cx.rm.idf);
         if (takers == 0 || score > best) {
