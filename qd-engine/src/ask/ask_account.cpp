@@ -332,6 +332,52 @@ bool ends_the_title(const std::vector<QuestionToken>& tokens, size_t k) {
   return true;
 }
 
+// A run of values is one stated value left unread: "0, 3, 6 and 9 h";
+// values written one after another with nothing between are two ("five
+// 3-fold steps"), and so is a number named by an input that refuses the
+// unit after it ("dilution 1e6, 0.1 mL": a dilution is no volume). Values
+// apart at bare commas, each with its own unit ("20 h, 3 days"), are each
+// quoted alone. `unread` is in question order.
+void join_unread_runs(const Procedure& procedure, const std::vector<QuestionToken>& tokens, ReadingState& state,
+                      std::vector<Item>& unread) {
+  // Each item's run begins at the item `starts` names.
+  std::vector<size_t> starts;
+  starts.reserve(unread.size() + 1);
+  for (size_t i = 0; i < unread.size(); ++i) {
+    const Item& item = unread[i];
+    bool joined = false;
+    if (i > 0 && unread[i - 1].end < item.first) {
+      joined = true;
+      for (size_t k = unread[i - 1].end; joined && k < item.first; ++k)
+        joined = tokens[k].text == "," || value_words_is(tokens[k], WordClass::list_joiner);
+      joined = joined && !named_apart(procedure, tokens, unread[i - 1], item);
+    }
+    if (!joined) starts.push_back(i);
+  }
+  // Each item a run of its own: nothing to join.
+  if (starts.size() == unread.size()) return;
+  starts.push_back(unread.size());
+  std::vector<Item> runs;
+  runs.reserve(starts.size());
+  std::vector<const StatedNumber*> members;
+  for (size_t g = 0; g + 1 < starts.size(); ++g) {
+    const size_t from = starts[g], to = starts[g + 1];
+    members.clear();
+    for (size_t i = from; i < to && to - from > 1 && tokens[unread[i].first].kind == TokenKind::number; ++i)
+      members.push_back(&ask_stated_number_at(state, tokens, unread[i].first));
+    if (to - from > 1 && members.size() == to - from && ask_stated_apart(tokens, members)) {
+      for (size_t i = from; i < to; ++i) runs.push_back(std::move(unread[i]));
+      continue;
+    }
+    Item& run = runs.emplace_back(std::move(unread[from]));
+    if (to - from > 1) {
+      run.end = unread[to - 1].end;
+      run.text = ask_token_run_text(tokens, run.first, run.end);
+    }
+  }
+  unread = std::move(runs);
+}
+
 }  // namespace
 
 QuestionAccount ask_account_question(const Procedure& procedure, const std::vector<QuestionToken>& tokens,
@@ -492,47 +538,7 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
   const auto by_place = [](const Item& a, const Item& b) { return a.first < b.first; };
   std::stable_sort(out.unread.begin(), out.unread.end(), by_place);
   std::stable_sort(out.not_used.begin(), out.not_used.end(), by_place);
-  // A run of values is one stated value left unread: "0, 3, 6 and 9 h";
-  // values written one after another with nothing between are two ("five
-  // 3-fold steps"), and so is a number named by an input that refuses the
-  // unit after it ("dilution 1e6, 0.1 mL": a dilution is no volume).
-  // Values apart at bare commas, each with its own unit ("20 h, 3 days"),
-  // are each quoted alone. Each item's run begins at the item `starts` names.
-  std::vector<size_t> starts;
-  starts.reserve(out.unread.size() + 1);
-  for (size_t i = 0; i < out.unread.size(); ++i) {
-    const Item& item = out.unread[i];
-    bool joined = false;
-    if (i > 0 && out.unread[i - 1].end < item.first) {
-      joined = true;
-      for (size_t k = out.unread[i - 1].end; joined && k < item.first; ++k)
-        joined = tokens[k].text == "," || value_words_is(tokens[k], WordClass::list_joiner);
-      joined = joined && !named_apart(procedure, tokens, out.unread[i - 1], item);
-    }
-    if (!joined) starts.push_back(i);
-  }
-  // Each item a run of its own: nothing to join.
-  if (starts.size() == out.unread.size()) return out;
-  starts.push_back(out.unread.size());
-  std::vector<Item> runs;
-  runs.reserve(starts.size());
-  std::vector<const StatedNumber*> members;
-  for (size_t g = 0; g + 1 < starts.size(); ++g) {
-    const size_t from = starts[g], to = starts[g + 1];
-    members.clear();
-    for (size_t i = from; i < to && to - from > 1 && tokens[out.unread[i].first].kind == TokenKind::number; ++i)
-      members.push_back(&ask_stated_number_at(state, tokens, out.unread[i].first));
-    if (to - from > 1 && members.size() == to - from && ask_stated_apart(tokens, members)) {
-      for (size_t i = from; i < to; ++i) runs.push_back(std::move(out.unread[i]));
-      continue;
-    }
-    Item& run = runs.emplace_back(std::move(out.unread[from]));
-    if (to - from > 1) {
-      run.end = out.unread[to - 1].end;
-      run.text = ask_token_run_text(tokens, run.first, run.end);
-    }
-  }
-  out.unread = std::move(runs);
+  join_unread_runs(procedure, tokens, state, out.unread);
   return out;
 }
 
