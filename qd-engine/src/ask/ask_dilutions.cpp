@@ -320,8 +320,6 @@ void read_fold_steps(ReadContext& cx) {
 
 }  // namespace
 
-bool ask_is_reagent_word(std::string_view lower) { return is_reagent(lower) || is_reagent(ask_normalize_word(lower)); }
-
 void read_stated_dilutions(ReadContext& cx) {
   read_fold_steps(cx);
   read_dilution_steps(cx, sample_dilution(cx));
