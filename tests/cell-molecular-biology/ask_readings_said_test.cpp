@@ -78,6 +78,11 @@ TEST(AskHalfLives, AHalfLifeIsOfferedToTheDecayRateItsWordsName) {
       {"Steady state: transcription 36 per h, translation 180 per h, delta_p = 0.36 1/h, a 5 min mRNA half-life",
        "cmb_expression_steady_state",
        {{"delta_m", kLn2 / 5.0, "1/min", "5 min"}}},
+      // Where the question's decimals have a comma, "1.500 min" is 1500
+      // minutes, as it would be placed: the rate is ln 2 over that.
+      {"mRNA half-life 1.500 min, transcription 3,5 per min. Steady-state mRNA?",
+       "cmb_expression_steady_state",
+       {{"delta_m", kLn2 / 1500.0, "1/min", "1.500 min"}}},
       // A fit of a half-life takes no rate: the stated one is quoted unread.
       {"mRNA half-life fit: t = [0, 30, 60, 90, 120], level = [100, 70, 50.5, 35.2, 24.8], expected half-life 60 min",
        "cmb_mrna_half_life_fit",

@@ -244,6 +244,12 @@ const WordsCase kSaidWords[] = {
      "D_um2_s", std::nullopt, {"r=2 nm"}},
     {"Stokes-Einstein: eta = 0.89 mPa*s, r = 2 nm, at 25 °C. What is D?", "cmb_stokes_einstein", "D_um2_s",
      122.687},
+    // Where the question's decimals have a comma, "5.000" is five
+    // thousand: the diameter's half offered agrees with the radius placed.
+    {"Stokes-Einstein: eta = 0,89 mPa*s, particle diameter 5.000 nm, at 25 °C. What is D?", "cmb_stokes_einstein",
+     "D_um2_s", std::nullopt, {"r=2500 nm"}},
+    {"Stokes-Einstein: eta = 0,89 mPa*s, r = 2.500 nm, at 25 °C. What is D?", "cmb_stokes_einstein", "D_um2_s",
+     0.0981496},
     {"Volume of a spherical cell 10 um in diameter", "cmb_cell_geometry", "V_fL", 523.599},
     // Named a diameter before the thing measured, it is one still.
     {"FRAP: diameter of the bleach spot 4 um, t_half = 1 s. D?", "cmb_frap_diffusion", "D_um2_s", std::nullopt,

@@ -103,6 +103,19 @@ TEST(ValueWords, EachWordHasTheClassItsRowSays) {
       {"calculate", WordClass::question_word, true}, {"verify", WordClass::statement_opener, true},
       {"without", WordClass::meaning_changing, true}, {"then", WordClass::clause_opener, true},
       {"respectively", WordClass::result_verb, true}, {"yielded", WordClass::result_verb, false},
+      // The small words of the value readers: a symbol is a row's word
+      // too, a letter for a digit only as written, an article not of the
+      // indefinite kind, a delta by either letter.
+      {"=", WordClass::value_link, true},       {"+", WordClass::adding_joiner, true},
+      {":", WordClass::value_link, true},       {"are", WordClass::value_link, false},
+      {"O", WordClass::digit_letter, true},     {"L", WordClass::digit_letter, false},
+      {"0", WordClass::digit_letter, false},    {"the", WordClass::indefinite_article, false},
+      {"an", WordClass::indefinite_article, true}, {"\xCE\xB4", WordClass::delta, true},
+      {"\xCE\x94", WordClass::delta, true},   {"x10", WordClass::times_sign, false},
+      {"into", WordClass::destination, true},   {"into", WordClass::to_link, false},
+      {"hundreds", WordClass::number_plural, true}, {"hundreds", WordClass::number_scale, false},
+      {"release", WordClass::not_an_enzyme, true},  {"ligase", WordClass::not_an_enzyme, false},
+      {",", WordClass::label_joiner, true},     {"no", WordClass::number_short, true},
   };
   for (const auto& c : cases) {
     std::string lower;
@@ -114,11 +127,12 @@ TEST(ValueWords, EachWordHasTheClassItsRowSays) {
 // The classes of a word, looked up once, are those value_words_is answers
 // one by one, stem and cased rows included.
 TEST(ValueWords, TheClassesOfAWordAreThoseItIsOf) {
-  for (const std::string_view word : {"march", "May", "stored", "acetate", "of", "LB", "buffer", "cuvette", "zebra"}) {
+  for (const std::string_view word :
+       {"march", "May", "stored", "acetate", "of", "LB", "buffer", "cuvette", "zebra", "O", "=", "and", "x10"}) {
     std::string lower;
     for (const char ch : word) lower += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
     const WordClasses classes = value_words_classes(word, lower);
-    for (int c = 0; c <= static_cast<int>(WordClass::result_verb); ++c) {
+    for (int c = 0; c <= static_cast<int>(WordClass::kLast); ++c) {
       const auto cls = static_cast<WordClass>(c);
       if (cls == WordClass::number) continue;
       EXPECT_EQ(classes.has(cls), value_words_is(word, lower, cls)) << word << " class " << c;

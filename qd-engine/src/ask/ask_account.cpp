@@ -42,7 +42,7 @@ bool part_of_name(const std::vector<QuestionToken>& tokens, size_t t) {
   if (ask_glued_at(tokens, t + 1)) {
     const QuestionToken& next = tokens[t + 1];
     if (next.text == "'" || next.text == "\xE2\x80\xB2") return true;  // 5' and 5′
-    if (next.kind == TokenKind::word && next.lower == "x" && tokens[t].value == 1.0) return true;
+    if (next.kind == TokenKind::word && value_words_is(next, WordClass::times_sign) && tokens[t].value == 1.0) return true;
     if (next.text == "-" && ask_glued_at(tokens, t + 2) && tokens[t + 2].kind == TokenKind::word &&
         !quantity_after_hyphen(tokens[t + 2]))
       return true;
@@ -81,7 +81,7 @@ std::optional<std::string> stray_unit(const std::vector<QuestionToken>& tokens, 
   if (k > 0 && is_text(tokens[k - 1], "(") && k + 1 < tokens.size() && is_text(tokens[k + 1], ")"))
     return "(" + word.text + ")";
   // "times in seconds", "concentrations in mM:": a noun, "in", the unit.
-  if (k >= 2 && tokens[k - 1].lower == "in" && tokens[k - 2].kind == TokenKind::word &&
+  if (k >= 2 && value_words_is(tokens[k - 1], WordClass::in_link) && tokens[k - 2].kind == TokenKind::word &&
       (k + 1 >= tokens.size() || tokens[k + 1].kind != TokenKind::word))
     return "in " + word.text;
   if (ask_is_time_unit_word(word.lower) && k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::number &&
@@ -98,15 +98,14 @@ bool number_word(std::string_view lower) {
 
 // A word that is a number in words, compounds included ("seventy-two").
 bool cardinal_word(const QuestionToken& token) {
-  if (token.kind != TokenKind::word || token.lower == "half" || token.lower == "hundreds" ||
-      token.lower == "thousands")
-    return false;
+  if (token.kind != TokenKind::word) return false;
   size_t from = 0;
   for (;;) {
     const size_t dash = token.lower.find('-', from);
     const std::string_view piece = std::string_view(token.lower).substr(from, dash == std::string::npos ? dash : dash - from);
-    if (!number_word(piece) || piece == "half") return false;
-    if (dash == std::string::npos) return true;
+    if (!number_word(piece) || value_words_is(piece, WordClass::half)) return false;
+    // "hundreds" alone counts nothing.
+    if (dash == std::string::npos) return from > 0 || !value_words_is(piece, WordClass::number_plural);
     from = dash + 1;
   }
 }
@@ -124,17 +123,19 @@ size_t number_words_at(const std::vector<QuestionToken>& tokens, size_t k) {
   if (const size_t dash = w.find('-'); dash != std::string::npos && number_word(w.substr(0, dash)) &&
                                        w.ends_with("-times"))
     return 1;
-  if (w == "one" && word(k + 1) && (tokens[k + 1].lower == "in" || tokens[k + 1].lower == "to") && word(k + 2) &&
-      number_word(tokens[k + 2].lower) && tokens[k + 2].lower != "one")
+  const bool number = number_word(w);
+  const bool one = number && value_words_is(w, WordClass::one);
+  if (one && word(k + 1) && value_words_is(tokens[k + 1], WordClass::ratio_in) && word(k + 2) &&
+      number_word(tokens[k + 2].lower) && !value_words_is(tokens[k + 2], WordClass::one))
     return 3;
-  if (w == "factor" && word(k + 1) && tokens[k + 1].lower == "of" && word(k + 2) && number_word(tokens[k + 2].lower))
+  if (value_words_is(w, WordClass::factor) && word(k + 1) && value_words_is(tokens[k + 1], WordClass::of_link) &&
+      word(k + 2) && number_word(tokens[k + 2].lower))
     return 3;
-  if (w != "one" && number_word(w) && word(k + 1) && (tokens[k + 1].lower == "times" || tokens[k + 1].lower == "fold"))
-    return 2;
+  if (number && !one && word(k + 1) && value_words_is(tokens[k + 1], WordClass::times_word)) return 2;
   // "five 3-fold steps": five steps of three-fold; the fold is a value of
   // its own.
   if (k + 3 < n && tokens[k + 1].kind == TokenKind::number && ask_glued_at(tokens, k + 2) && tokens[k + 2].text == "-" &&
-      ask_glued_at(tokens, k + 3) && (tokens[k + 3].lower == "fold" || tokens[k + 3].lower == "times") && number_word(w))
+      ask_glued_at(tokens, k + 3) && value_words_is(tokens[k + 3], WordClass::times_word) && number)
     return 1;
   return 0;
 }
@@ -151,20 +152,18 @@ bool counts_plural_noun(const std::vector<QuestionToken>& tokens, size_t k) {
 // "dozen", "hundred", "thousand", "million": a number word an article or
 // an "and" may stand beside ("a dozen", "one hundred and twenty").
 bool scale_word(const std::vector<QuestionToken>& tokens, size_t i) {
-  if (i >= tokens.size()) return false;
-  const std::string& w = tokens[i].lower;
-  return w == "dozen" || w == "hundred" || w == "thousand" || w == "million";
+  return value_words_at(tokens, i, WordClass::number_scale);
 }
 
 // Whether a number in words starts at k: a number word, or "a" or "an"
 // before a dozen, a hundred, ...
 bool article_at(const std::vector<QuestionToken>& tokens, size_t k) {
-  return k < tokens.size() && (tokens[k].lower == "a" || tokens[k].lower == "an");
+  return value_words_at(tokens, k, WordClass::indefinite_article);
 }
 
 bool opens_number_in_words(const std::vector<QuestionToken>& tokens, size_t k) {
   return cardinal_word(tokens[k]) || (article_at(tokens, k) && scale_word(tokens, k + 1)) ||
-         (tokens[k].lower == "half" && article_at(tokens, k + 1));
+         (value_words_is(tokens[k], WordClass::half) && article_at(tokens, k + 1));
 }
 
 // A count or a quantity written in words ("seventy-two colonies", "two
@@ -178,25 +177,28 @@ size_t count_in_words_at(const std::vector<QuestionToken>& tokens, size_t k, con
   const size_t n = tokens.size();
   size_t at = k;
   size_t first = k;
-  if (tokens[k].lower == "half") {
+  const bool half = value_words_is(tokens[k], WordClass::half);
+  if (half) {
     at = k + 2;  // "half an hour": the article is the half's
   } else {
     if (!cardinal_word(tokens[at])) first = ++at;  // the article of "a dozen"
     // "one hundred and twenty": "and" after a hundred or a thousand joins.
-    while (at < n && (cardinal_word(tokens[at]) || (at > first && tokens[at].lower == "and" &&
+    while (at < n && (cardinal_word(tokens[at]) || (at > first && value_words_is(tokens[at], WordClass::conjunction) &&
                                                     scale_word(tokens, at - 1) && at + 1 < n &&
                                                     cardinal_word(tokens[at + 1]))))
       ++at;
     if (at == first) return 0;
     // "two and a half hours".
-    if (at + 2 < n && tokens[at].lower == "and" && article_at(tokens, at + 1) && tokens[at + 2].lower == "half") at += 3;
+    if (at + 2 < n && value_words_is(tokens[at], WordClass::conjunction) && article_at(tokens, at + 1) &&
+        value_words_is(tokens[at + 2], WordClass::half))
+      at += 3;
   }
   if (at >= n || tokens[at].kind != TokenKind::word) return 0;
   const QuestionToken& noun = tokens[at];
   const std::optional<WrittenUnit> unit = units_read_written(noun.text);
   const bool is_unit = unit && (!unit->unit.dim.is_none() || unit->counted != Counted::none);
-  const bool one = at == first + 1 && tokens[first].lower == "one";
-  if (tokens[k].lower == "half" && !is_unit) return 0;
+  const bool one = at == first + 1 && value_words_is(tokens[first], WordClass::one);
+  if (half && !is_unit) return 0;
   if (!is_unit && (one || !input_nouns.contains(ask_normalize_word(noun.lower)))) return 0;
   if (at + 2 < n && (tokens[at + 1].text == "," || tokens[at + 1].text == ":") &&
       tokens[at + 2].kind == TokenKind::number)
@@ -300,8 +302,7 @@ bool named_apart(const Procedure& procedure, const std::vector<QuestionToken>& t
   if (first.end != first.first + 1 || tokens[first.first].kind != TokenKind::number || first.first == 0) return false;
   if (second.end < second.first + 2 || tokens[second.first].kind != TokenKind::number) return false;
   size_t k = first.first - 1;
-  if ((tokens[k].text == "=" || tokens[k].text == ":" || tokens[k].lower == "of" || tokens[k].lower == "is") && k > 0)
-    --k;
+  if (value_words_is(tokens[k], WordClass::value_link) && k > 0) --k;
   const ProcInput* input = input_named_by(procedure, tokens[k]);
   // "dilution 1e6, 0.1 mL plated": a number its own noun names, a lone ","
   // and a value with its unit are two values, whatever the capability.
@@ -329,6 +330,52 @@ bool ends_the_title(const std::vector<QuestionToken>& tokens, size_t k) {
   for (size_t i = 0; i < k; ++i)
     if (tokens[i].kind != TokenKind::word) return false;
   return true;
+}
+
+// A run of values is one stated value left unread: "0, 3, 6 and 9 h";
+// values written one after another with nothing between are two ("five
+// 3-fold steps"), and so is a number named by an input that refuses the
+// unit after it ("dilution 1e6, 0.1 mL": a dilution is no volume). Values
+// apart at bare commas, each with its own unit ("20 h, 3 days"), are each
+// quoted alone. `unread` is in question order.
+void join_unread_runs(const Procedure& procedure, const std::vector<QuestionToken>& tokens, ReadingState& state,
+                      std::vector<Item>& unread) {
+  // Each item's run begins at the item `starts` names.
+  std::vector<size_t> starts;
+  starts.reserve(unread.size() + 1);
+  for (size_t i = 0; i < unread.size(); ++i) {
+    const Item& item = unread[i];
+    bool joined = false;
+    if (i > 0 && unread[i - 1].end < item.first) {
+      joined = true;
+      for (size_t k = unread[i - 1].end; joined && k < item.first; ++k)
+        joined = tokens[k].text == "," || value_words_is(tokens[k], WordClass::list_joiner);
+      joined = joined && !named_apart(procedure, tokens, unread[i - 1], item);
+    }
+    if (!joined) starts.push_back(i);
+  }
+  // Each item a run of its own: nothing to join.
+  if (starts.size() == unread.size()) return;
+  starts.push_back(unread.size());
+  std::vector<Item> runs;
+  runs.reserve(starts.size());
+  std::vector<const StatedNumber*> members;
+  for (size_t g = 0; g + 1 < starts.size(); ++g) {
+    const size_t from = starts[g], to = starts[g + 1];
+    members.clear();
+    for (size_t i = from; i < to && to - from > 1 && tokens[unread[i].first].kind == TokenKind::number; ++i)
+      members.push_back(&ask_stated_number_at(state, tokens, unread[i].first));
+    if (to - from > 1 && members.size() == to - from && ask_stated_apart(tokens, members)) {
+      for (size_t i = from; i < to; ++i) runs.push_back(std::move(unread[i]));
+      continue;
+    }
+    Item& run = runs.emplace_back(std::move(unread[from]));
+    if (to - from > 1) {
+      run.end = unread[to - 1].end;
+      run.text = ask_token_run_text(tokens, run.first, run.end);
+    }
+  }
+  unread = std::move(runs);
 }
 
 }  // namespace
@@ -423,7 +470,7 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
     // A fold is quoted with its "-fold" ("3-fold"), which is the value's
     // word, no word a later check reads as asked.
     if (!with_unit && end == t + 1 && end + 1 < n && is_text(tokens[end], "-") && ask_glued_at(tokens, end) &&
-        ask_glued_at(tokens, end + 1) && (tokens[end + 1].lower == "fold" || tokens[end + 1].lower == "times")) {
+        ask_glued_at(tokens, end + 1) && value_words_is(tokens[end + 1], WordClass::times_word)) {
       for (size_t k = end; k < end + 2; ++k) {
         told[k] = 1;
         if (k < state.consumed.size()) state.consumed[k] = 1;
@@ -491,47 +538,7 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
   const auto by_place = [](const Item& a, const Item& b) { return a.first < b.first; };
   std::stable_sort(out.unread.begin(), out.unread.end(), by_place);
   std::stable_sort(out.not_used.begin(), out.not_used.end(), by_place);
-  // A run of values is one stated value left unread: "0, 3, 6 and 9 h";
-  // values written one after another with nothing between are two ("five
-  // 3-fold steps"), and so is a number named by an input that refuses the
-  // unit after it ("dilution 1e6, 0.1 mL": a dilution is no volume).
-  // Values apart at bare commas, each with its own unit ("20 h, 3 days"),
-  // are each quoted alone. Each item's run begins at the item `starts` names.
-  std::vector<size_t> starts;
-  starts.reserve(out.unread.size() + 1);
-  for (size_t i = 0; i < out.unread.size(); ++i) {
-    const Item& item = out.unread[i];
-    bool joined = false;
-    if (i > 0 && out.unread[i - 1].end < item.first) {
-      joined = true;
-      for (size_t k = out.unread[i - 1].end; joined && k < item.first; ++k)
-        joined = tokens[k].text == "," || tokens[k].lower == "and" || tokens[k].lower == "or";
-      joined = joined && !named_apart(procedure, tokens, out.unread[i - 1], item);
-    }
-    if (!joined) starts.push_back(i);
-  }
-  // Each item a run of its own: nothing to join.
-  if (starts.size() == out.unread.size()) return out;
-  starts.push_back(out.unread.size());
-  std::vector<Item> runs;
-  runs.reserve(starts.size());
-  std::vector<const StatedNumber*> members;
-  for (size_t g = 0; g + 1 < starts.size(); ++g) {
-    const size_t from = starts[g], to = starts[g + 1];
-    members.clear();
-    for (size_t i = from; i < to && to - from > 1 && tokens[out.unread[i].first].kind == TokenKind::number; ++i)
-      members.push_back(&ask_stated_number_at(state, tokens, out.unread[i].first));
-    if (to - from > 1 && members.size() == to - from && ask_stated_apart(tokens, members)) {
-      for (size_t i = from; i < to; ++i) runs.push_back(std::move(out.unread[i]));
-      continue;
-    }
-    Item& run = runs.emplace_back(std::move(out.unread[from]));
-    if (to - from > 1) {
-      run.end = out.unread[to - 1].end;
-      run.text = ask_token_run_text(tokens, run.first, run.end);
-    }
-  }
-  out.unread = std::move(runs);
+  join_unread_runs(procedure, tokens, state, out.unread);
   return out;
 }
 

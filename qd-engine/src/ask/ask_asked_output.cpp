@@ -222,7 +222,7 @@ std::optional<AskedUnitRun> ask_unit_alone_run(const std::vector<QuestionToken>&
   if (!unit && from + 2 < to && counted(tokens[from])) {
     if (tokens[from + 1].text == "/" && !tokens[from + 1].space_before)
       unit = units_read_written("1" + ask_token_run_text(tokens, from + 1, to));
-    else if (tokens[from + 1].lower == "per")
+    else if (value_words_is(tokens[from + 1], WordClass::per))
       unit = units_read_written(ask_token_run_text(tokens, from + 1, to));
   }
   if (!unit || unit->unit.dim.is_none()) return std::nullopt;
@@ -291,7 +291,7 @@ void add_delta_runs(const std::vector<QuestionToken>& tokens, size_t i, AskedWri
     }
   };
   const QuestionToken& t = tokens[i];
-  const bool lone = t.lower == "\u03b4" || t.lower == "\u0394" || t.lower == "delta" || t.text == "\u2206";
+  const bool lone = value_words_is(t, WordClass::delta) || t.text == "\u2206";
   if (lone && i + 1 < out.clause_end && tokens[i + 1].kind == TokenKind::word) {
     add_runs(i + 1, SymbolRun{"d", "d", i, i}, true);
     add_runs(i + 1, SymbolRun{"delta_", "delta_", i, i}, true);

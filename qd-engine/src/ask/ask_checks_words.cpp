@@ -122,7 +122,7 @@ bool delta_of_written_target(const ReadContext& cx, const std::string& w) {
   const std::string target = text_lower(*cx.reading.target);
   if (!target.starts_with('d')) return false;
   const std::string rest = ask_normalize_word(target.substr(target.starts_with("delta_") ? 6 : 1));
-  return w == "delta" || w == rest || !ask_delta_as_d(w).empty();
+  return value_words_is(w, WordClass::delta) || w == rest || !ask_delta_as_d(w).empty();
 }
 
 // Whether a complement word is written in the asked clause as a unit, in

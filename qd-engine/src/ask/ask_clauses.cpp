@@ -48,7 +48,7 @@ struct ContextWindow {
   bool take(const QuestionToken& t, WeightOf weight_of) {
     if (t.kind == TokenKind::symbol) return !symbol_in(t, ".?!;,");
     if (t.kind != TokenKind::word) return false;  // a number or a list
-    if (t.lower == "and") return false;
+    if (value_words_is(t, WordClass::conjunction)) return false;
     const float weight = weight_of(counted);
     ++counted;
     for_each_piece(t.lower, '-', [&](std::string_view piece) {
@@ -218,7 +218,7 @@ bool ask_asks_at(const std::vector<QuestionToken>& tokens, size_t i) {
   if (i >= tokens.size() || tokens[i].kind != TokenKind::word) return false;
   const std::string w = list_form(tokens[i]);
   if (!ask_is_question_word(w)) return false;
-  if (w == "what" || w == "which" || w == "how") return true;
+  if (value_words_is(w, WordClass::wh_word)) return true;
   // An imperative opens its clause ("..., then find Kd"); after a noun it
   // is part of a name ("gene expression steady state").
   if (i == 0 || tokens[i - 1].kind != TokenKind::word) return true;
@@ -234,7 +234,7 @@ bool label_number(const std::vector<QuestionToken>& tokens, size_t t, bool words
   if (end == 0) return false;
   if (end >= tokens.size()) return true;
   const QuestionToken& after = tokens[end];
-  if (symbol_in(after, ".?!;:,)") || after.lower == "of") return true;
+  if (symbol_in(after, ".?!;:,)") || value_words_is(after, WordClass::of_link)) return true;
   if (after.kind != TokenKind::word) return false;
   if (ask_is_phrase_ending_word(list_form(after))) return true;
   return words_after && !units_read_written(after.text).has_value();
@@ -256,7 +256,7 @@ size_t ask_trailing_label_start(const std::vector<QuestionToken>& tokens, size_t
     // at most two, back to the "of", "for" or "," that joins it on.
     for (size_t back = 0; back <= 2 && start > from; ++back) {
       const QuestionToken& before = tokens[start - 1];
-      if (before.lower == "of" || before.lower == "for" || symbol_in(before, ",")) return start - 1 > from ? start - 1 : end;
+      if (value_words_is(before, WordClass::label_joiner)) return start - 1 > from ? start - 1 : end;
       if (back == 2 || before.kind != TokenKind::word || !span_names_a_label(before)) break;
       --start;
     }
@@ -278,7 +278,7 @@ size_t ask_label_heading_end(const std::vector<QuestionToken>& tokens) {
     if (k < n) k += span_id_mark_at(tokens, k);
     if (k < n && label_number(tokens, k, true)) {
       ++k;
-      if (k + 1 < n && tokens[k].lower == "of" && label_number(tokens, k + 1, true)) k += 2;
+      if (k + 1 < n && value_words_is(tokens[k], WordClass::of_link) && label_number(tokens, k + 1, true)) k += 2;
     } else if (k == i + 1 && span_well_name_at(tokens, k)) {
       ++k;
     } else {
@@ -306,7 +306,7 @@ AskedClause ask_find_asked_clause(const std::vector<QuestionToken>& tokens) {
     const std::string stripped = lower.find('\'') == std::string::npos ? std::string() : list_form(tokens[i]);
     const std::string_view w = stripped.empty() ? std::string_view(lower) : std::string_view(stripped);
     if (!ask_is_question_word(w)) continue;
-    const bool wh = w == "what" || w == "which" || w == "how";
+    const bool wh = value_words_is(w, WordClass::wh_word);
     // "What RCF does 12 500 rpm give?": the verb after a question's "what"
     // is its own, and asks nothing of its own.
     if (!wh && wh_in_sentence) continue;

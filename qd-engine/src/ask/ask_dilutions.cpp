@@ -26,8 +26,8 @@ namespace {
 // What a sample is diluted or stained with, and a portion of it.
 bool is_reagent(std::string_view w) { return value_words_is(w, WordClass::reagent); }
 
-bool is_word(const std::vector<QuestionToken>& t, size_t k, std::string_view w) {
-  return k < t.size() && t[k].kind == TokenKind::word && t[k].lower == w;
+bool is_word(const std::vector<QuestionToken>& t, size_t k, WordClass cls) {
+  return k < t.size() && t[k].kind == TokenKind::word && value_words_is(t[k], cls);
 }
 
 // The dilution factor of the sample the procedure reads, still without a value.
@@ -63,7 +63,7 @@ std::optional<Volume> volume_at(const ReadContext& cx, size_t i, ValueRead* how 
 // The reagent word within two words after `k` (past "of" and "the"), or
 // empty: "20 uL | trypan blue", "900 uL | of diluent", "5 mL | of top agar".
 std::string reagent_after(const std::vector<QuestionToken>& t, size_t k) {
-  while (is_word(t, k, "of") || is_word(t, k, "the")) ++k;
+  while (is_word(t, k, WordClass::reagent_skip)) ++k;
   for (size_t n = 0; n < 2 && k < t.size() && t[k].kind == TokenKind::word; ++n, ++k)
     if (is_reagent(ask_normalize_word(t[k].lower)) || is_reagent(t[k].lower)) return t[k].lower;
   return {};
@@ -87,8 +87,7 @@ void consume(ReadContext& cx, size_t from, size_t to) {
 // then "with", "plus", "+" or "and".
 std::optional<size_t> mixed_with(const std::vector<QuestionToken>& t, size_t k) {
   for (size_t n = 0; k < t.size() && n < 5; ++n, ++k) {
-    const std::string& w = t[k].lower;
-    if (w == "with" || w == "plus" || w == "+" || w == "and") return k + 1;
+    if (value_words_is(t[k], WordClass::adding_joiner)) return k + 1;
     if (t[k].kind != TokenKind::word) return std::nullopt;
   }
   return std::nullopt;
@@ -172,10 +171,10 @@ Joined joined_between(const std::vector<QuestionToken>& t, size_t from, size_t t
   for (size_t k = from; k < to; ++k) {
     if (t[k].kind != TokenKind::word && t[k].text != ",") return Joined::none;
     const std::string& w = t[k].lower;
-    if (w == "then" || w == "followed" || w == "again") then = true;
-    if (w == "or") alternatives = true;
+    if (value_words_is(w, WordClass::then_word)) then = true;
+    if (value_words_is(w, WordClass::alternative)) alternatives = true;
     if (value_words_is(w, WordClass::diluting)) dilution_word = true;
-    if (w == "of" && dilution_word) then = true;
+    if (dilution_word && value_words_is(w, WordClass::of_link)) then = true;
   }
   if (alternatives) return Joined::alternatives;
   return then ? Joined::then : Joined::none;
@@ -237,7 +236,7 @@ SeriesInputs series_inputs(const ReadContext& cx) {
     if (in.facts.dilution_factor && in.facts.per_step && !cx.state.placed.contains(in.symbol)) out.factor = &in;
   if (out.factor == nullptr) return out;
   for (const ProcInput& in : cx.procedure.inputs) {
-    if (in.type_name != "integer" || cx.state.placed.contains(in.symbol)) continue;
+    if (!ask_is_integer_input_type(in.type_name) || cx.state.placed.contains(in.symbol)) continue;
     const std::vector<std::string> words = phrase_word_list(in.meaning);
     if (std::find(words.begin(), words.end(), "steps") != words.end()) out.steps = &in;
   }
@@ -265,8 +264,8 @@ std::optional<std::pair<double, size_t>> fold_at(const ReadContext& cx, size_t k
   }
   if (t[k].kind != TokenKind::number || cx.state.consumed[k]) return std::nullopt;
   size_t end = 0;
-  if (is_word(t, k + 1, "fold")) end = k + 2;
-  else if (k + 2 < t.size() && t[k + 1].text == "-" && !t[k + 1].space_before && is_word(t, k + 2, "fold"))
+  if (is_word(t, k + 1, WordClass::fold)) end = k + 2;
+  else if (k + 2 < t.size() && t[k + 1].text == "-" && !t[k + 1].space_before && is_word(t, k + 2, WordClass::fold))
     end = k + 3;
   if (end == 0) return std::nullopt;
   // "2,5-fold" by a writer of decimal commas is 2.5.
@@ -296,14 +295,12 @@ void read_fold_steps(ReadContext& cx) {
     const std::optional<double> count = step_count_at(cx, i);
     if (!count) continue;
     size_t k = i + 1;
-    if (is_word(t, k, "serial") || is_word(t, k, "successive") || is_word(t, k, "consecutive")) ++k;
+    if (is_word(t, k, WordClass::serial) || is_word(t, k, WordClass::successive)) ++k;
     const std::optional<std::pair<double, size_t>> fold = fold_at(cx, k);
     if (!fold) continue;
     size_t end = fold->second;
-    if (is_word(t, end, "serial")) ++end;
-    if (!(is_word(t, end, "steps") || is_word(t, end, "dilutions") || is_word(t, end, "step") ||
-          is_word(t, end, "dilution")))
-      continue;
+    if (is_word(t, end, WordClass::serial)) ++end;
+    if (!is_word(t, end, WordClass::dilution_step)) continue;
     if (!input_facts_admit(series.steps->facts, *count) || std::floor(*count) != *count ||
         !input_facts_admit(series.factor->facts, fold->first))
       return;
@@ -322,8 +319,6 @@ void read_fold_steps(ReadContext& cx) {
 }
 
 }  // namespace
-
-bool ask_is_reagent_word(std::string_view lower) { return is_reagent(lower) || is_reagent(ask_normalize_word(lower)); }
 
 void read_stated_dilutions(ReadContext& cx) {
   read_fold_steps(cx);

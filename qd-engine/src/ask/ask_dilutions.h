@@ -17,8 +17,4 @@ namespace qd {
 
 void read_stated_dilutions(ReadContext& cx);
 
-// Whether a lower-case word names what a sample is diluted or stained
-// with, or a portion of it: "water", "TE", "trypan", "aliquot".
-bool ask_is_reagent_word(std::string_view lower);
-
 }  // namespace qd

@@ -64,7 +64,7 @@ bool own_word(const WordSet& own, const std::string& w) {
 // h", "64, no, 46 mM"): a word of the correction, which says which value
 // stands and turns no meaning.
 bool in_a_correction(const std::vector<QuestionToken>& tokens, const std::vector<SpanRole>& roles, size_t k) {
-  if (!value_words_is(tokens[k].lower, WordClass::withdrawing) && tokens[k].lower != "i" && tokens[k].lower != "or")
+  if (!value_words_is(tokens[k], WordClass::withdrawing) && !value_words_is(tokens[k], WordClass::withdraw_opener))
     return false;
   for (size_t back = 1; back <= 4 && back <= k; ++back)
     if (roles[k - back] == SpanRole::withdrawn) return true;

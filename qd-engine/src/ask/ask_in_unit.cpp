@@ -8,6 +8,7 @@
 
 #include "ask/ask_asked_output.h"
 #include "ask/ask_clauses.h"
+#include "pack/value_words.h"
 #include "text/num_text.h"
 
 namespace qd {
@@ -61,7 +62,7 @@ std::optional<AskedUnit> ask_asked_unit(const std::vector<QuestionToken>& tokens
   };
   // "E in mV?": the longest run after the last "in" that is a unit.
   for (size_t i = end - 1; i > clause.start; --i) {
-    if (tokens[i].kind != TokenKind::word || tokens[i].lower != "in") continue;
+    if (tokens[i].kind != TokenKind::word || !value_words_is(tokens[i], WordClass::in_link)) continue;
     for (size_t to = std::min(end, i + 6); to > i + 1; --to)
       if (const std::optional<AskedUnitRun> run = ask_unit_alone_run(tokens, i + 1, to); run && run->from == i + 1)
         return as_asked(*run);

@@ -156,7 +156,7 @@ void read_asked_label(QuestionFacts& q, const Model& model, const std::vector<st
   WordSet label_words;
   for (const std::string& w : best_words) label_words.insert(ask_normalize_word(w));
   for (const std::string& w : q.asked)
-    if (!label_words.contains(w) && w != "how") q.leftover.push_back(w);
+    if (!label_words.contains(w) && !value_words_is(w, WordClass::how)) q.leftover.push_back(w);
   ask_stable_sort(q.leftover, [](const std::string& a, const std::string& b) { return ask_text_before(a, b); });
 }
 
@@ -164,7 +164,7 @@ void read_asked(QuestionFacts& q, const Model& model, const std::vector<Question
   std::vector<std::string> asked_words;
   const AskedClause clause = ask_find_asked_clause(tokens);
   // "how long", "how far": the question word is half of the asked phrase.
-  if (clause.start < tokens.size() && tokens[clause.start].lower == "how") asked_words.emplace_back("how");
+  if (value_words_at(tokens, clause.start, WordClass::how)) asked_words.push_back(tokens[clause.start].lower);
   for (const std::string& head : ask_asked_head_words(tokens))
     for (std::string& piece : split_fields_at(head, '-', false)) asked_words.push_back(std::move(piece));
   for (const std::string& w : asked_words) {

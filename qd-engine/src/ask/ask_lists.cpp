@@ -116,9 +116,9 @@ bool list_fits(const ReadContext& cx, const FoundList& list, const ProcInput& in
   if (!converted) return false;
   const JsonValue& value = *converted;
   const size_t depth = ask_list_depth(value);
-  const bool shape = input.type_name == "vector" ? depth == 1
-                     : input.type_name == "edges" || input.type_name == "matrix" ? depth == 2
-                                                                                  : false;
+  const bool shape = ask_is_vector_input_type(input.type_name) ? depth == 1
+                     : ask_is_list_input_type(input.type_name)     ? depth == 2
+                                                                   : false;
   if (!shape) return false;
   return ask_value_within_bounds(cx.model, input, input.facts, InputValue::wrap_json(value));
 }
@@ -141,7 +141,9 @@ bool is_run_member(const ReadContext& cx, size_t i, bool closing = false) {
   const StatedNumber number = ask_read_stated_number(cx.tokens, i);
   if (number.ratio || number.numerator) return false;
   // "10x", "10X dilution": a fold, not a value of the list.
-  if (i + 1 < cx.tokens.size() && !cx.tokens[i + 1].space_before && cx.tokens[i + 1].lower == "x") return false;
+  if (i + 1 < cx.tokens.size() && !cx.tokens[i + 1].space_before &&
+      value_words_is(cx.tokens[i + 1], WordClass::times_sign))
+    return false;
   // A quantity with a unit and a noun of its own ("50, 2 uL sample in 18 uL
   // stain") is another value; "0, 10, 20, 40 min with ..." keeps its unit.
   // A verb after the unit closes the list instead ("100 and 200 uM gave
@@ -241,7 +243,7 @@ std::pair<size_t, std::string> unit_after_number(const std::vector<QuestionToken
     // number writes it alike.
     const size_t after = end + 2;
     if (count == 0 && ask_word_at(tokens, end + 1) && !ask_is_stop_word(tokens[end + 1].lower) &&
-        after < tokens.size() && (tokens[after].text == "," || tokens[after].lower == "and"))
+        after < tokens.size() && (tokens[after].text == "," || value_words_is(tokens[after], WordClass::conjunction)))
       count = 1;
   }
   if (count == 0) return {0, {}};
@@ -267,7 +269,7 @@ std::vector<size_t> gather_run(const ReadContext& cx, size_t j) {
     // Entries apart at commas, or at semicolons ("1,180; 2,390; 4,870").
     const bool comma = k + 1 < n && (tokens[k + 1].text == "," || tokens[k + 1].text == ";");
     size_t p = comma ? k + 2 : k + 1;
-    const bool joined_by_and = p < n && tokens[p].lower == "and";
+    const bool joined_by_and = value_words_at(tokens, p, WordClass::conjunction);
     if (joined_by_and) {
       ++p;
       // "2 and 3, 4": the "and" closes nothing here, it joins two clauses;
@@ -298,7 +300,7 @@ size_t unit_after_list(const std::vector<QuestionToken>& tokens, size_t j, std::
   // A name after the list ("[...] rev. 4.1") is no unit of it.
   while (end < tokens.size() && !(end < roles.size() && span_role_no_value(roles[end])) && tokens[end].text != "," &&
          tokens[end].text != ";" && tokens[end].text != "." &&
-         tokens[end].text != "?" && tokens[end].lower != "and" &&
+         tokens[end].text != "?" && !value_words_is(tokens[end], WordClass::conjunction) &&
          (tokens[end].kind != TokenKind::number || power_digits(end)) &&
          tokens[end].kind != TokenKind::list && !(end + 1 < tokens.size() && tokens[end + 1].text == "="))
     ++end;
@@ -363,7 +365,7 @@ bool unit_before(const std::vector<QuestionToken>& tokens, FoundList& list) {
     list.unit_to = k;
     return true;
   }
-  if (k >= 2 && tokens[k - 2].lower == "in" && unit_word(k - 1)) {
+  if (k >= 2 && value_words_is(tokens[k - 2], WordClass::in_link) && unit_word(k - 1)) {
     list.unit = tokens[k - 1].text;
     list.unit_from = k - 2;
     list.unit_to = k;
@@ -588,8 +590,8 @@ std::vector<ContextWord> list_context_words(const std::vector<QuestionToken>& to
   // An article or a verb right after the list opens another phrase ("4 mM
   // | the initial rates were ...", "8e5 cells/mL | were measured at ...").
   if (end < tokens.size() && tokens[end].kind == TokenKind::word &&
-      (tokens[end].lower == "the" || tokens[end].lower == "a" || tokens[end].lower == "an" ||
-       ask_is_verb_after_value(tokens[end].lower) || tokens[end].lower == "were" || tokens[end].lower == "was")) {
+      (value_words_is(tokens[end], WordClass::article) || ask_is_verb_after_value(tokens[end].lower) ||
+       value_words_is(tokens[end], WordClass::past_be))) {
     std::vector<uint8_t> ended(stops.begin(), stops.end());
     ended.resize(tokens.size(), 0);
     ended[end] = 1;
@@ -720,13 +722,11 @@ std::optional<size_t> symbol_right_before(const ReadContext& cx, const FoundList
                                           const std::vector<const ProcInput*>& inputs) {
   const std::vector<QuestionToken>& tokens = cx.tokens;
   size_t k = list.first;
-  if (k > 0 && (tokens[k - 1].text == "=" || tokens[k - 1].text == ":" || tokens[k - 1].lower == "of" ||
-                tokens[k - 1].lower == "are" || tokens[k - 1].lower == "were"))
-    --k;
+  if (k > 0 && value_words_is(tokens[k - 1], WordClass::list_link)) --k;
   if (k == 0 || tokens[k - 1].kind != TokenKind::word) return std::nullopt;
   if (k >= 2) {
     const QuestionToken& before = tokens[k - 2];
-    if (before.text == "," || before.text == "/" || before.lower == "and" || before.lower == "or") return std::nullopt;
+    if (before.text == "," || before.text == "/" || value_words_is(before, WordClass::list_joiner)) return std::nullopt;
   }
   const std::string word = ask_normalize_word(tokens[k - 1].lower);
   for (size_t j = 0; j < inputs.size(); ++j)

@@ -19,6 +19,7 @@
 #include "ask/ask_clauses.h"
 #include "ask/ask_naming.h"
 #include "ask/ask_stated_number.h"
+#include "pack/value_words.h"
 #include "text/unicode_text.h"
 
 namespace qd {
@@ -38,13 +39,13 @@ size_t joiner_at(const std::vector<QuestionToken>& tokens, size_t i, Join& join)
     return 1;
   }
   join = Join::words;
-  if (t.lower == "and" || t.lower == "or") return 1;
+  if (value_words_is(t, WordClass::list_joiner)) return 1;
   if (t.text != ",") return 0;
-  if (i + 1 < tokens.size() && (tokens[i + 1].lower == "and" || tokens[i + 1].lower == "or")) return 2;
+  if (value_words_at(tokens, i + 1, WordClass::list_joiner)) return 2;
   return 1;
 }
 
-bool is_article(const QuestionToken& t) { return t.lower == "the" || t.lower == "a" || t.lower == "an"; }
+bool is_article(const QuestionToken& t) { return value_words_is(t, WordClass::article); }
 
 // What each token of the question names among the number input slots.
 struct Names {
@@ -156,8 +157,7 @@ std::optional<StatedNumber> value_at(const ReadContext& cx, const std::vector<ui
 // Whether the joiner of n tokens at i is "and" or "or" (", and" too): the
 // member after it is a list's last.
 bool closes_list(const std::vector<QuestionToken>& tokens, size_t i, size_t n) {
-  const std::string& last = tokens[i + n - 1].lower;
-  return last == "and" || last == "or";
+  return value_words_is(tokens[i + n - 1], WordClass::list_joiner);
 }
 
 // The values joined `join`'s way from tokens[i] on; "a, b and c" ends at c,
@@ -332,21 +332,19 @@ void pair_in_order(ReadContext& cx, const std::vector<Element>& list, std::vecto
 // "respectively", "in that order", "in this order", "in order".
 bool says_in_order(const std::vector<QuestionToken>& tokens, size_t r) {
   if (r >= tokens.size()) return false;
-  if (tokens[r].lower == "respectively") return true;
-  if (tokens[r].lower != "in" || r + 1 >= tokens.size()) return false;
-  if (tokens[r + 1].lower == "order") return true;
-  return r + 2 < tokens.size() && (tokens[r + 1].lower == "that" || tokens[r + 1].lower == "this") &&
-         tokens[r + 2].lower == "order";
+  if (value_words_is(tokens[r], WordClass::respectively)) return true;
+  if (!value_words_is(tokens[r], WordClass::in_link) || r + 1 >= tokens.size()) return false;
+  if (value_words_is(tokens[r + 1], WordClass::order_noun)) return true;
+  return value_words_is(tokens[r + 1], WordClass::demonstrative) &&
+         value_words_at(tokens, r + 2, WordClass::order_noun);
 }
 
 bool is_connector_after_names(const QuestionToken& t) {
-  return t.lower == "are" || t.lower == "were" || t.lower == "of" || t.lower == "at" || t.text == "=" ||
-         t.text == ":";
+  return value_words_is(t, WordClass::names_to_values);
 }
 
 bool is_connector_before_names(const QuestionToken& t) {
-  return t.lower == "for" || t.lower == "as" || t.lower == "are" || t.lower == "were" || t.lower == "at" ||
-         t.lower == "of";
+  return value_words_is(t, WordClass::values_to_names);
 }
 
 // Whether every value fits the slot, as written or with the unit of the
@@ -388,8 +386,8 @@ void read_values_of_one_name(ReadContext& cx, const Names& names, const std::vec
     // name of its own, of another input, so each value has its name.
     if (!before.empty()) {
       size_t k = before.front().token;
-      while (k > 0 && (tokens[k - 1].lower == "of" || tokens[k - 1].text == "=" || tokens[k - 1].lower == "is" ||
-                       is_article(tokens[k - 1])))
+      while (k > 0 && (value_words_is(tokens[k - 1], WordClass::value_link) || is_article(tokens[k - 1])) &&
+             tokens[k - 1].text != ":")
         --k;
       if (k > 0 && names.owners(k - 1) != 0 && (names.owners(k - 1) & e->slots) == 0) before.clear();
     }
@@ -430,7 +428,7 @@ void read_values_of_one_name(ReadContext& cx, const Names& names, const std::vec
 void read_values_given_to_names(ReadContext& cx, const Names& names) {
   const std::vector<QuestionToken>& tokens = cx.tokens;
   for (size_t f = 1; f < tokens.size(); ++f) {
-    if (tokens[f].lower != "for" && tokens[f].lower != "as") continue;
+    if (!value_words_is(tokens[f], WordClass::naming_for)) continue;
     std::vector<StatedNumber> values = values_before(cx, names.of_value, f, Join::words);
     if (values.size() < 2) continue;
     bool joined_names = false;
@@ -439,7 +437,7 @@ void read_values_given_to_names(ReadContext& cx, const Names& names) {
       if (t.text == "." || t.text == ";" || t.text == "(" || t.kind != TokenKind::word) {
         if (t.text != "," || tokens[k + 1].kind != TokenKind::word) break;
       }
-      const bool joiner = t.text == "," || t.lower == "and" || t.lower == "or";
+      const bool joiner = t.text == "," || value_words_is(t, WordClass::list_joiner);
       if (joiner && k > f + 1 && tokens[k + 1].kind == TokenKind::word) {
         joined_names = true;
         break;
@@ -526,7 +524,8 @@ void read_name_lists(ReadContext& cx) {
       values = values_after(cx, names.of_value, connector ? after + 1 : after, join);
       // "at" may as well begin a condition of the whole ("k1 and Q10 at 25
       // °C"): the values after it are the names' only when as many.
-      if (connector && tokens[after].lower == "at" && values.size() != list.size()) values.clear();
+      if (connector && value_words_is(tokens[after], WordClass::condition_linker) && values.size() != list.size())
+        values.clear();
     }
 
     // Values joined before the names, given to them by "for" or "as" with
@@ -537,7 +536,7 @@ void read_name_lists(ReadContext& cx) {
     size_t names_start = before_first;
     if (names_start > 0 && is_article(tokens[names_start - 1])) --names_start;
     if (!respectively && names_start > 0 &&
-        (tokens[names_start - 1].lower == "for" || tokens[names_start - 1].lower == "as")) {
+        value_words_is(tokens[names_start - 1], WordClass::naming_for)) {
       std::vector<StatedNumber> given = values_before(cx, names.of_value, names_start - 1, join);
       if (given.size() >= 2) {
         consume_values(cx, given);
@@ -555,9 +554,7 @@ void read_name_lists(ReadContext& cx) {
     // "140 mM for C_in, z = 1": a name given to the value before it; "3 um
     // in radius, t_half = 2 s" the value's size; "8 per min per mRNA,
     // delta_m = 0.2" what the value is counted per.
-    const auto giving = [](const QuestionToken& t) {
-      return t.lower == "for" || t.lower == "as" || t.lower == "in" || t.lower == "per";
-    };
+    const auto giving = [](const QuestionToken& t) { return value_words_is(t, WordClass::value_giver); };
     const bool after_value = (before_first > 0 && names.of_value[before_first - 1]) ||
                              (before_first > 1 && giving(tokens[before_first - 1]) && names.of_value[before_first - 2]);
     const bool before_value = after < tokens.size() && tokens[after].kind == TokenKind::number;

@@ -74,7 +74,7 @@ bool ends_window(const QuestionToken& t) {
     return t.text.size() == 1 && std::string_view(".?!;,()[]{}").find(t.text[0]) != std::string_view::npos;
   }
   if (t.kind != TokenKind::word) return true;  // a number or a list
-  return t.lower == "and";
+  return value_words_is(t, WordClass::conjunction);
 }
 
 // The normalised pieces of a word as value_context_words takes them.
@@ -102,7 +102,7 @@ uint64_t owners_of(const std::vector<std::string>& pieces, const NamingWords& na
 }
 
 bool is_phrase_glue(std::string_view lower) {
-  return lower == "of" || lower == "the" || lower == "a" || lower == "an";
+  return value_words_is(lower, WordClass::of_link) || value_words_is(lower, WordClass::article);
 }
 
 // One window over tokens in one direction; ends on the window's stops, at
@@ -153,7 +153,7 @@ WordSet ask_slot_word_set(std::string_view meaning, std::string_view symbol) {
       per = false;
       continue;
     }
-    if (t.lower == "per") {
+    if (value_words_is(t, WordClass::per)) {
       per = true;
       continue;
     }
@@ -233,7 +233,7 @@ size_t ask_value_words_end(const std::vector<QuestionToken>& tokens, size_t at, 
     if (const std::optional<CountUnit> count = ask_read_count_unit(tokens, at)) return at + count->count + 1;
     // A unit the unit reader does not read, written as a phrase: "45 per
     // second", "2 per min", "200 / mL".
-    const bool per = ask_word_at(tokens, at + 1) && tokens[at + 1].lower == "per";
+    const bool per = ask_word_at(tokens, at + 1) && value_words_is(tokens[at + 1], WordClass::per);
     const bool slash = at + 1 < tokens.size() && tokens[at + 1].text == "/";
     if ((per || slash) && ask_word_at(tokens, at + 2)) return at + 3;
   }

@@ -127,12 +127,14 @@ std::vector<QuestionToken> ask_read_notations(const std::vector<QuestionToken>& 
       }
       // "Km,app", "Kd(app)": the apparent value of the symbol's quantity.
       if (const ProcInput* in = symbol_input(procedure, token.text, token.lower)) {
-        if (ask_glued_at(t, i + 1) && ask_glued_at(t, i + 2) && t[i + 1].text == "," && t[i + 2].lower == "app") {
+        if (ask_glued_at(t, i + 1) && ask_glued_at(t, i + 2) && t[i + 1].text == "," &&
+            value_words_is(t[i + 2], WordClass::apparent)) {
           out.push_back(word_token(in->symbol, token.space_before));
           i += 2;
           continue;
         }
-        if (ask_glued_at(t, i + 1) && ask_glued_at(t, i + 2) && ask_glued_at(t, i + 3) && t[i + 1].text == "(" && t[i + 2].lower == "app" &&
+        if (ask_glued_at(t, i + 1) && ask_glued_at(t, i + 2) && ask_glued_at(t, i + 3) && t[i + 1].text == "(" &&
+            value_words_is(t[i + 2], WordClass::apparent) &&
             t[i + 3].text == ")") {
           out.push_back(word_token(in->symbol, token.space_before));
           i += 3;
@@ -164,11 +166,11 @@ std::vector<QuestionToken> ask_read_notations(const std::vector<QuestionToken>& 
     }
     // "a 96-well plate": a plate named by its wells.
     if (is_whole_number(token) && ask_glued_at(t, i + 1) && ask_glued_at(t, i + 2) && t[i + 1].text == "-" &&
-        (t[i + 2].lower == "well" || t[i + 2].lower == "wells")) {
+        value_words_is(t[i + 2], WordClass::well)) {
       std::string text = token.text + "-" + t[i + 2].text;
       i += 2;
       // The plate with it: "in a 6-well plate" names one thing.
-      if (i + 1 < t.size() && (t[i + 1].lower == "plate" || t[i + 1].lower == "plates")) text += " " + t[++i].text;
+      if (value_words_at(t, i + 1, WordClass::plate)) text += " " + t[++i].text;
       out.push_back(word_token(std::move(text), token.space_before));
       continue;
     }

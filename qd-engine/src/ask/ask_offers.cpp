@@ -72,7 +72,7 @@ RoundSize ask_number_size(const std::vector<QuestionToken>& tokens, const Stated
   // "a spot 4 um across", "a disc 2 mm wide": the whole width of a round
   // thing is its diameter.
   const size_t after = number.token + 1 + number.extent();
-  if (number.unit && after < tokens.size() && (tokens[after].lower == "across" || tokens[after].lower == "wide"))
+  if (number.unit && after < tokens.size() && value_words_is(tokens[after], WordClass::across))
     diameter = true;
   return size_of_words(radius, diameter);
 }
@@ -121,12 +121,15 @@ std::optional<Suggestion> ask_offer_value(const std::vector<QuestionToken>& toke
 }
 
 std::optional<Suggestion> ask_offer_other_size(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
-                                               RoundSize said, const NumberSlot& slot, RoundSize wanted) {
+                                               RoundSize said, const NumberSlot& slot, RoundSize wanted,
+                                               const ReadingContext& evidence) {
   if (said == RoundSize::none || wanted == RoundSize::none || said == wanted) return std::nullopt;
   if (!number.unit || !slot.dim || number.unit->unit.dim != *slot.dim) return std::nullopt;
   const bool half = said == RoundSize::diameter;
   const QuestionToken& token = tokens[number.token];
-  const std::string size = num_format_sig_digits(half ? token.value / 2.0 : token.value * 2.0, 12);
+  const std::optional<double> read = ask_number_in_writing(token, evidence);
+  if (!read) return std::nullopt;
+  const std::string size = num_format_sig_digits(half ? *read / 2.0 : *read * 2.0, 12);
   const TypedReading typed = typed_value_read(*slot.input, size, number.unit->text, slot.input->facts.example);
   if (!typed.ok() || !input_facts_admit(slot.input->facts, typed.value->value)) return std::nullopt;
   const std::string written = token.text + " " + number.unit->text;
@@ -164,17 +167,20 @@ bool ask_named_half_life(const std::vector<QuestionToken>& tokens, const StatedN
          (after + 1 < tokens.size() && half_life_ends_at(tokens, after + 1));
 }
 
+bool ask_is_decay_rate(const ProcInput& input) { return input.kind == "first_order_rate_constant"; }
+
 std::optional<Suggestion> ask_offer_rate_of_half_life(const std::vector<QuestionToken>& tokens,
-                                                      const StatedNumber& number, const NumberSlot& slot) {
-  if (!number.unit || number.count || number.ratio || slot.input->kind != "first_order_rate_constant")
-    return std::nullopt;
+                                                      const StatedNumber& number, const NumberSlot& slot,
+                                                      const ReadingContext& evidence) {
+  if (!number.unit || number.count || number.ratio || !ask_is_decay_rate(*slot.input)) return std::nullopt;
   Dimension time;
   time[BaseDim::Time] = Exponent{1, 1};
   const QuestionToken& token = tokens[number.token];
-  if (number.unit->unit.dim != time || !(token.value > 0.0)) return std::nullopt;
+  const std::optional<double> half_life = ask_number_in_writing(token, evidence);
+  if (number.unit->unit.dim != time || !half_life || !(*half_life > 0.0)) return std::nullopt;
   // The rate in the reciprocal of the half-life's own unit, as the user
   // wrote it: 5 min gives 0.139 per minute.
-  const std::string rate = num_format_sig_digits(std::log(2.0) / token.value, 12);
+  const std::string rate = num_format_sig_digits(std::log(2.0) / *half_life, 12);
   const std::string unit = "1/" + number.unit->engine_text;
   const TypedReading typed = typed_value_read(*slot.input, rate, unit, slot.input->facts.example);
   if (!typed.ok() || !input_facts_admit(slot.input->facts, typed.value->value)) return std::nullopt;

@@ -54,22 +54,31 @@ std::optional<Suggestion> ask_offer_value(const std::vector<QuestionToken>& toke
 // diameter input as its double; nullopt where the sizes (`said` of the
 // number by ask_number_size, `wanted` of the slot's input by
 // ask_input_size, read once by the caller) are not those two or the input
-// does not take the result.
+// does not take the result. The number is read as the question's writing
+// reads it (`evidence`), as it would be placed: a text that reads two ways
+// undecided offers nothing.
 std::optional<Suggestion> ask_offer_other_size(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
-                                               RoundSize said, const NumberSlot& slot, RoundSize wanted);
+                                               RoundSize said, const NumberSlot& slot, RoundSize wanted,
+                                               const ReadingContext& evidence);
 
 // Whether the words of the number's own phrase name it a half-life: "mRNA
 // half-life 5 min", "a half life of 30 min", "t1/2 = 2 h", "5 min
 // half-life".
 bool ask_named_half_life(const std::vector<QuestionToken>& tokens, const StatedNumber& number);
 
+// Whether the input is a rate constant of first-order decay, which a
+// half-life may be offered to.
+bool ask_is_decay_rate(const ProcInput& input);
+
 // A half-life offered to a first-order rate constant as ln 2 over it:
 // "0.138629436112 1/min (ln 2 / the 5 min half-life) could be delta_m".
 // nullopt where the number is no time, or the input is no rate constant of
 // first order or does not take the rate. The caller knows the number is
-// named a half-life (ask_named_half_life).
+// named a half-life (ask_named_half_life). The half-life is read as the
+// question's writing reads it, as ask_offer_other_size reads its number.
 std::optional<Suggestion> ask_offer_rate_of_half_life(const std::vector<QuestionToken>& tokens,
-                                                      const StatedNumber& number, const NumberSlot& slot);
+                                                      const StatedNumber& number, const NumberSlot& slot,
+                                                      const ReadingContext& evidence);
 
 // The two readings of a ratio "a:b" for an input whose description names
 // the order of its two things where the question names both orders

@@ -24,6 +24,7 @@
 #include "ask/ask_stated_number.h"
 #include "ask/ask_roles.h"
 #include "ask/ask_whole_numbers.h"
+#include "pack/value_words.h"
 
 namespace qd {
 namespace {
@@ -296,13 +297,13 @@ QuestionReadings ask_read_candidates(const Model& model, const ReaderModel& rm,
   // "sample no. 14": "no." shortens "number" there, and changes nothing.
   const bool no_is_number = [&] {
     for (size_t k = 0; k < tokens.size(); ++k)
-      if (tokens[k].lower == "no" && (k + 2 >= tokens.size() || tokens[k + 2].kind != TokenKind::number ||
+      if (value_words_is(tokens[k], WordClass::number_short) && (k + 2 >= tokens.size() || tokens[k + 2].kind != TokenKind::number ||
                                       span_id_mark_before(tokens, k + 2) != 2))
         return false;
     return true;
   }();
   for (const std::string& word : ask_split_hyphenated_words(tokens)) {
-    if (!value_words_is(word, WordClass::meaning_changing) || (word == "no" && no_is_number)) continue;
+    if (!value_words_is(word, WordClass::meaning_changing) || (no_is_number && value_words_is(word, WordClass::number_short))) continue;
     if (only_in_corrections(question_memo_for(memo, tokens), tokens, word)) continue;
     const std::string doubt =
         "the word '" + word + "' changes the meaning in a way this reader does not read";

@@ -166,7 +166,7 @@ WordSet ask_quantity_nouns(const Procedure& procedure) {
       const std::string lower = text_lower(w);
       if (utf8_char_count(lower) < 2) return false;  // "van 't Hoff factor"
       return ask_is_stop_word(lower) || ask_is_complement_opener(lower) || ask_is_phrase_ending_word(lower) ||
-             lower == "without";
+             value_words_is(lower, WordClass::name_ending);
     });
     for (auto it = std::make_reverse_iterator(head_end); it != content.head.rend(); ++it) {
       const std::string w = text_lower(*it);

@@ -98,7 +98,7 @@ size_t assignment_end(const std::vector<QuestionToken>& tokens, size_t v, const 
     // or small words and a verb of the measurement before one, end it, full
     // stop or not.
     if (name_follows(tokens, k, state)) break;
-    if (t.kind == TokenKind::list || (t.kind == TokenKind::word && t.lower == "and")) break;
+    if (t.kind == TokenKind::list || (t.kind == TokenKind::word && value_words_is(t, WordClass::conjunction))) break;
     if (t.text == "(" && depth == 0 && t.space_before) {
       const size_t close = closing_parenthesis(tokens, k);
       if (close >= tokens.size() || close == k + 1 ||
@@ -224,7 +224,8 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
       }
       // "Y = 1 in 50 kg": a ratio in words whose box reads none is no
       // sentence going on after a value of 1.
-      const bool one_in = v + 2 < end && tokens[v + 1].lower == "in" && tokens[v + 2].kind == TokenKind::number;
+      const bool one_in =
+          v + 2 < end && value_words_is(tokens[v + 1], WordClass::in_link) && tokens[v + 2].kind == TokenKind::number;
       if (typed.refusal != TypedRefusal::unit_unknown || words_after <= 1 || one_in) {
         if (const std::optional<std::string> doubt = assignment_doubt(cx, input, typed.refusal))
           cx.reading.doubts.push_back(*doubt);
@@ -246,7 +247,7 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
         return std::nullopt;
       // "dilution = 1 in 50 mL": a dilution in words its box does not
       // read is no factor of 1.
-      if (input.facts.dilution_factor && v + 2 < tokens.size() && tokens[v + 1].lower == "in" &&
+      if (input.facts.dilution_factor && v + 2 < tokens.size() && value_words_is(tokens[v + 1], WordClass::in_link) &&
           tokens[v + 2].kind == TokenKind::number)
         return std::nullopt;
       const std::optional<UnitReading> unit = ask_unit_text_at(cx.state, tokens, v);
@@ -299,7 +300,8 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
         // hours, "[1,250, 2,500]" reads two ways and is left unread.
         size_t end = v + 1;
         while (end < tokens.size() && !token_is_text(tokens[end], ",") && !token_is_text(tokens[end], ";") &&
-               !token_is_text(tokens[end], ".") && !token_is_text(tokens[end], "?") && tokens[end].lower != "and" &&
+               !token_is_text(tokens[end], ".") && !token_is_text(tokens[end], "?") &&
+               !value_words_is(tokens[end], WordClass::conjunction) &&
                tokens[end].kind != TokenKind::number && tokens[end].kind != TokenKind::list &&
                !(end + 1 < tokens.size() && token_is_text(tokens[end + 1], "=")))
           ++end;
@@ -320,9 +322,10 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
       return InputValue::wrap_json(std::move(*list));
     }
     case TokenKind::word: {
-      if (type != "choice" && type != "text") return std::nullopt;
+      if (!ask_is_choice_input_type(type) && !ask_is_text_input_type(type)) return std::nullopt;
       // A phrase of names after it ("seq = ACGT pET3.2") is no part of it.
-      const bool ends = v + 1 >= tokens.size() || tokens[v + 1].lower == "and" || token_is_text(tokens[v + 1], "!") ||
+      const bool ends = v + 1 >= tokens.size() || value_words_is(tokens[v + 1], WordClass::conjunction) ||
+                        token_is_text(tokens[v + 1], "!") ||
                         token_is_text(tokens[v + 1], ",") || token_is_text(tokens[v + 1], ".") ||
                         token_is_text(tokens[v + 1], ";") || token_is_text(tokens[v + 1], "?") ||
                         (token_is_text(tokens[v + 1], "(") && tokens[v + 1].space_before) ||
@@ -515,8 +518,8 @@ std::optional<size_t> word_before(const std::vector<QuestionToken>& tokens, size
   size_t k = at;
   for (size_t skipped = 0; k > floor && skipped <= 2; ++skipped) {
     const QuestionToken& t = tokens[k - 1];
-    if (t.kind == TokenKind::word && t.lower != "of" && t.lower != "is") return k - 1;
-    const bool joins = t.text == "=" || t.text == ":" || t.lower == "of" || t.lower == "is";
+    const bool joins = value_words_is(t, WordClass::value_link);
+    if (t.kind == TokenKind::word && !joins) return k - 1;
     if (!joins) return std::nullopt;
     --k;
   }
@@ -633,9 +636,7 @@ bool named_as_stock(ReadingState& state, const std::vector<QuestionToken>& token
   const size_t after = number.token + 1 + number.extent();
   if (ask_token_is(state, tokens, after, WordClass::stock)) return true;
   for (size_t k = number.token, n = 0; k-- > 0 && n < 4; ++n) {
-    const std::string& w = tokens[k].lower;
-    if (w != "of" && w != "at" && w != "is" && w != "was" && w != "=" && w != ":" && w != "a" && w != "the" &&
-        w != "concentration")
+    if (!value_words_is(tokens[k], WordClass::stock_joiner))
       return ask_token_is(state, tokens, k, WordClass::stock);
   }
   return false;
@@ -659,8 +660,7 @@ bool names_a_conjugate_base(const std::vector<QuestionToken>& tokens, size_t k) 
 }
 
 bool article_token(const QuestionToken& token) {
-  const std::string_view w = token.lower;
-  return token.kind == TokenKind::word && w.size() <= 3 && (w == "a" || w == "an" || w == "the");
+  return token.kind == TokenKind::word && token.lower.size() <= 3 && value_words_is(token, WordClass::article);
 }
 
 // Whether the number is what something starts from: "five steps from 10
@@ -668,7 +668,7 @@ bool article_token(const QuestionToken& token) {
 bool started_from(ReadingState& state, const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
   const size_t after = number.token + number.extent() + 1;
   if (after + 1 < tokens.size() && tokens[after + 1].kind == TokenKind::number &&
-      (tokens[after].lower == "and" || tokens[after].lower == "or" || tokens[after].text == ","))
+      (value_words_is(tokens[after], WordClass::list_joiner) || tokens[after].text == ","))
     return false;
   size_t k = number.token;
   while (k > 0 && article_token(tokens[k - 1])) --k;
@@ -691,10 +691,10 @@ bool begins_a_change(ReadingState& state, const std::vector<QuestionToken>& toke
   size_t k = next;
   while (k > first && article_token(tokens[k - 1])) --k;
   if (k == first) return false;
-  if (std::string_view(tokens[k - 1].lower) != "to")
+  if (!ask_token_is(state, tokens, k - 1, WordClass::to_link))
     return next == next_token ? next_reached : ask_token_is(state, tokens, k - 1, WordClass::reaching);
   --k;
-  if (k > first && std::string_view(tokens[k - 1].lower) == "up") --k;
+  if (k > first && ask_token_is(state, tokens, k - 1, WordClass::particle_up)) --k;
   return k > first && ask_token_is(state, tokens, k - 1, WordClass::changing);
 }
 
@@ -715,9 +715,9 @@ bool ends_a_change(ReadingState& state, const std::vector<QuestionToken>& tokens
   if (reached_here) return true;
   size_t k = number.token;
   while (k > 0 && article_token(tokens[k - 1])) --k;
-  if (k < 2 || std::string_view(tokens[k - 1].lower) != "to") return false;
+  if (k < 2 || !ask_token_is(state, tokens, k - 1, WordClass::to_link)) return false;
   size_t j = k - 2;
-  if (tokens[j].lower == "up" && j > 0) --j;
+  if (j > 0 && ask_token_is(state, tokens, j, WordClass::particle_up)) --j;
   if (ask_token_is(state, tokens, j, WordClass::changing)) return true;
   // "from 5e4 cells to", "from 5e4 cells/mL to": back over the first
   // amount's unit and nouns to its number, after "from" and a verb of change.
@@ -728,7 +728,8 @@ bool ends_a_change(ReadingState& state, const std::vector<QuestionToken>& tokens
   if (tokens[j].kind != TokenKind::number) return false;
   size_t f = j;
   while (f > 0 && article_token(tokens[f - 1])) --f;
-  return f >= 2 && tokens[f - 1].lower == "from" && ask_token_is(state, tokens, f - 2, WordClass::changing);
+  return f >= 2 && ask_token_is(state, tokens, f - 1, WordClass::series_start) &&
+         ask_token_is(state, tokens, f - 2, WordClass::changing);
 }
 
 // Whether the number is a time said to have passed: "after 3 days", "in
@@ -754,7 +755,7 @@ bool names_a_time_passed(const ProcInput& input) {
 // vector".
 bool volume_of_a_solution(const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
   const size_t of = number.token + number.extent() + 1;
-  return of + 1 < tokens.size() && tokens[of].lower == "of" &&
+  return of + 1 < tokens.size() && value_words_is(tokens[of], WordClass::of_link) &&
          (tokens[of + 1].kind == TokenKind::number || tokens[of + 1].kind == TokenKind::word);
 }
 
@@ -765,32 +766,10 @@ struct ChoicePiece {
   bool joined = false;  // the piece before stands right against it
 };
 
-// Words that say how much or how strong an acid or base is, or that it is
-// added: "strong base", "added acid", "excess acid" are the choice still.
-bool is_amount_word(std::string_view w) {
-  return w == "strong" || w == "added" || w == "adding" || w == "add" || w == "adds" || w == "excess" ||
-         w == "extra" || w == "more" || w == "some" || w == "concentrated" || w == "dilute" || w == "pure";
-}
-
-// Words after a choice word that make the two one name: "acid form",
-// "acid dissociation constant".
-bool is_compound_tail(std::string_view w) {
-  return w == "form" || w == "forms" || w == "salt" || w == "salts" || w == "dissociation";
-}
-
 // An enzyme's name after a choice word names the enzyme: "RNA polymerase",
-// "DNA ligase". Words of change that end alike are no enzymes.
+// "DNA ligase".
 bool is_enzyme_word(std::string_view w) {
-  return w.size() >= 6 && w.ends_with("ase") && w != "increase" && w != "decrease" && w != "release" &&
-         w != "purchase" && w != "disease" && w != "phrase";
-}
-
-// Words joined to a choice by a hyphen that make a modifier of it: "RNA-free
-// DNA", "ssDNA-binding protein", "RNA-dependent", an "RNA-seq" library.
-bool is_hyphened_modifier(std::string_view w) {
-  return w == "free" || w == "binding" || w == "bound" || w == "dependent" || w == "specific" || w == "based" ||
-         w == "like" || w == "depleted" || w == "directed" || w == "derived" || w == "coated" || w == "treated" ||
-         w == "seq";
+  return w.size() >= 6 && w.ends_with("ase") && !value_words_is(w, WordClass::not_an_enzyme);
 }
 
 // A choice written as a common word ("acid", "base", "single") may stand
@@ -806,8 +785,9 @@ bool inside_a_name(const std::vector<ChoicePiece>& pieces, const std::vector<uin
                    size_t length, std::string_view choice, const ProcInput& input) {
   const size_t after = at + length;
   if (after < pieces.size() && pieces[after].joined &&
-      (is_compound_tail(pieces[after].text) || is_enzyme_word(pieces[after].text) ||
-       (pieces[after].token == pieces[after - 1].token && is_hyphened_modifier(pieces[after].text))))
+      (value_words_is(pieces[after].text, WordClass::compound_tail) || is_enzyme_word(pieces[after].text) ||
+       (pieces[after].token == pieces[after - 1].token &&
+        value_words_is(pieces[after].text, WordClass::hyphen_modifier))))
     return true;
   const bool common_word =
       std::all_of(choice.begin(), choice.end(), [](char c) { return (c >= 'a' && c <= 'z') || c == ' '; });
@@ -818,7 +798,8 @@ bool inside_a_name(const std::vector<ChoicePiece>& pieces, const std::vector<uin
   // The input's own name before its value: "mode uncompetitive".
   if (w == text_lower(input.symbol) || input_word_set(input.meaning, input.symbol).contains(ask_normalize_word(w)))
     return false;
-  return !ask_is_stop_word(w) && !ask_is_phrase_ending_word(w) && !ask_is_leading_word(w) && !is_amount_word(w);
+  return !ask_is_stop_word(w) && !ask_is_phrase_ending_word(w) && !ask_is_leading_word(w) &&
+         !value_words_is(w, WordClass::amount_word);
 }
 
 // Whether the word at token `at` names a source that something was made
@@ -828,11 +809,10 @@ bool names_a_source(const std::vector<QuestionToken>& tokens, size_t at) {
   for (size_t k = at, words = 0; k-- > 0 && words <= 3; ++words) {
     const QuestionToken& t = tokens[k];
     if (t.kind != TokenKind::word) return false;
-    if (t.lower != "from") continue;
+    if (!value_words_is(t, WordClass::series_start)) continue;
     if (k == 0 || tokens[k - 1].kind != TokenKind::word) return false;
     const std::string& verb = tokens[k - 1].lower;
-    return verb == "made" || verb == "built" || verb == "taken" || verb == "grown" || verb == "drawn" ||
-           (verb.size() > 4 && verb.ends_with("ed"));
+    return value_words_is(verb, WordClass::source_verb) || (verb.size() > 4 && verb.ends_with("ed"));
   }
   return false;
 }
@@ -1017,26 +997,81 @@ void read_time_points(ReadContext& cx, const std::vector<size_t>& time_points, c
   }
 }
 
-}  // namespace
+// What the steps of reading the stated numbers share: the numbers not yet
+// read and the number inputs still open, and what each step finds of them.
+// Rows are numbers, columns slots; a vector of a row or a column is sized
+// only where some step needs it.
+struct StatedRead {
+  std::vector<StatedNumber> numbers;
+  std::vector<size_t> floors;       // where the words of each number's clause may begin
+  std::vector<size_t> time_points;  // "day 3": read only by an input of time
+  std::vector<NumberSlot> slots;
+  // A value offered only ("overnight at 4 °C") is placed by no step; a
+  // diameter is no radius, nor a radius a diameter.
+  std::vector<uint8_t> offered_only;
+  std::vector<RoundSize> said, wanted;
+  // Per number: 2 where a series starts from it (or a change, "5e4 cells
+  // grew to 8e5"), 1 where the words beside it name a stock; per slot
+  // whether its input starts from one. Per number whether a change ends at
+  // it, per slot whether its input is such an end.
+  std::vector<uint8_t> stock, first_amount, ended, last_amount;
+  // Per number whether it is a time said to have passed, per slot whether
+  // its input is a time elapsed.
+  std::vector<uint8_t> passed, elapsed;
+  std::vector<std::vector<float>> scores;
+  // Read once per number, of a count or not: its kind is one input's alone.
+  std::vector<uint8_t> own_kind[2];
+  std::vector<std::pair<size_t, size_t>> pairs;  // (row, column), in the order placed
+  size_t named_pairs = 0;  // the first pairs: bound to a name written next to them
+  std::vector<bool> row_done, col_done, between;
+  std::vector<std::pair<size_t, Suggestion>> offers;  // (row, what it offers)
+  std::optional<size_t> leftover;  // the pair the single-leftover rule made
+  std::vector<size_t> unplaced_rows;
+  std::vector<uint8_t> against_words;  // per pair: offered instead; sized at the first
+};
 
-void read_stated_numbers(ReadContext& cx) {
+// "100 uL of a 1000 uL transformation was plated": the words after the
+// second value's own noun speak for the first, which the phrase is about.
+void speak_for_the_whole(ReadContext& cx, const NamingWords& naming, StatedNumber& before, StatedNumber& number,
+                         size_t floor) {
   const std::vector<QuestionToken>& tokens = cx.tokens;
+  const size_t t = number.token;
+  size_t k = t;
+  while (k > before.words_end && tokens[k - 1].kind == TokenKind::word &&
+         value_words_is(tokens[k - 1], WordClass::article))
+    --k;
+  if (k <= before.words_end || k - 1 != before.words_end || !value_words_is(tokens[k - 1], WordClass::of_link)) return;
+  std::vector<ContextWord> after = ask_words_after_naming_run(tokens, number.words_end, naming, cx.state.list_name);
+  // "100 uL of 1 mL plated": with no noun of its own, the verb after
+  // the whole is the part's, and not the whole's.
+  const size_t w = number.words_end;
+  if (after.empty() && w < tokens.size() && tokens[w].kind == TokenKind::word &&
+      ask_is_verb_after_value(tokens[w].lower)) {
+    std::vector<uint8_t> ended(cx.state.list_name.begin(), cx.state.list_name.end());
+    ended.resize(tokens.size(), 0);
+    ended[w] = 1;
+    const size_t from = std::max(floor, own_clause_start(cx.state, tokens, t, cx.rm.symbols));
+    number.context = ask_stated_context_words(tokens, t, number.words_end, from, naming, ended);
+    after.push_back({ask_normalize_word(tokens[w].lower), 1.0f});
+  }
+  for (const ContextWord& c : after) before.context.push_back(c);
+}
 
+// The numbers not yet read, each with the words of its clause; the points
+// in time apart.
+void gather_stated_numbers(ReadContext& cx, StatedRead& s) {
+  const std::vector<QuestionToken>& tokens = cx.tokens;
   // The words that name something of this capability: a window ends after
   // the nearest run of them.
   NamingWords scratch;
   const NamingWords& naming = ask_procedure_naming(cx.model, cx.rm, cx.procedure, scratch);
-
-  std::vector<StatedNumber> numbers;
-  std::vector<size_t> floors;  // where the words of each number's clause may begin
-  std::vector<size_t> time_points;  // "day 3": read only by an input of time
   size_t unit_end = 0;  // past the last token of the unit of the number before
   for (size_t t = 0; t < tokens.size(); ++t) {
     if (tokens[t].kind != TokenKind::number || cx.state.consumed[t]) continue;
     if (t > 0 && token_is_text(tokens[t - 1], "^")) continue;  // an exponent: 10 ^ 6
     if (t < unit_end) continue;                          // the 1 of "0.72 1/h"
     if (t < cx.state.roles.size() && cx.state.roles[t] == SpanRole::time_point) {
-      time_points.push_back(t);
+      s.time_points.push_back(t);
       continue;
     }
     // A ratio "1:50" is one stated value; each input reads it its own way.
@@ -1061,123 +1096,105 @@ void read_stated_numbers(ReadContext& cx) {
       number.context.push_back({"conjugate", 1.0f});
       number.context.push_back({"base", 1.0f});
     }
-    // "100 uL of a 1000 uL transformation was plated": the words after the
-    // second value's own noun speak for the first, which the phrase is about.
-    if (!numbers.empty()) {
-      StatedNumber& before = numbers.back();
-      size_t k = t;
-      while (k > before.words_end && tokens[k - 1].kind == TokenKind::word &&
-             (tokens[k - 1].lower == "a" || tokens[k - 1].lower == "an" || tokens[k - 1].lower == "the"))
-        --k;
-      if (k > before.words_end && k - 1 == before.words_end && tokens[k - 1].lower == "of") {
-        std::vector<ContextWord> after =
-            ask_words_after_naming_run(tokens, number.words_end, naming, cx.state.list_name);
-        // "100 uL of 1 mL plated": with no noun of its own, the verb after
-        // the whole is the part's, and not the whole's.
-        const size_t w = number.words_end;
-        if (after.empty() && w < tokens.size() && tokens[w].kind == TokenKind::word &&
-            ask_is_verb_after_value(tokens[w].lower)) {
-          std::vector<uint8_t> ended(cx.state.list_name.begin(), cx.state.list_name.end());
-          ended.resize(tokens.size(), 0);
-          ended[w] = 1;
-          const size_t from = std::max(floor, own_clause_start(cx.state, tokens, t, cx.rm.symbols));
-          number.context = ask_stated_context_words(tokens, t, number.words_end, from, naming, ended);
-          after.push_back({ask_normalize_word(tokens[w].lower), 1.0f});
-        }
-        for (const ContextWord& c : after) before.context.push_back(c);
-      }
-    }
+    if (!s.numbers.empty()) speak_for_the_whole(cx, naming, s.numbers.back(), number, floor);
     unit_end = std::max(unit_end, t + number.extent() + 1);
     // "1/20" is one stated value, unread as one.
     if (number.numerator) unit_end = std::max(unit_end, t + 3);
-    floors.push_back(floor);
-    numbers.push_back(std::move(number));
+    s.floors.push_back(floor);
+    s.numbers.push_back(std::move(number));
   }
+}
+
+// The number inputs without a value yet, in input order.
+std::vector<NumberSlot> open_number_slots(const ReadContext& cx) {
   std::vector<NumberSlot> slots;
   for (const ProcInput& in : cx.procedure.inputs) {
     if (!ask_is_number_input_type(in.type_name) || cx.state.placed.contains(in.symbol)) continue;
     slots.push_back(ask_number_slot(cx.model, cx.rm, cx.procedure, in));
   }
-  if (numbers.empty()) {
-    read_time_points(cx, time_points, slots, std::vector<bool>(slots.size(), false));
-    return;
-  }
-  if (slots.empty()) {
-    cx.reading.unread += numbers.size();
-    return;
-  }
+  return slots;
+}
 
-  PairsAllowed refusing(cx, numbers, slots);
-  // A value offered only ("overnight at 4 °C") is placed by no step; a
-  // diameter is no radius, nor a radius a diameter.
-  std::vector<uint8_t> offered_only(numbers.size(), 0);
-  std::vector<RoundSize> wanted(slots.size(), RoundSize::none), said(numbers.size(), RoundSize::none);
-  for (size_t c = 0; c < slots.size(); ++c) wanted[c] = ask_input_size(*slots[c].input);
-  // Which numbers the words beside them name a stock's, and, where any is,
-  // which inputs start from one.
-  // A value a series starts "from" is its stock's where an input of its
-  // kind starts from one.
-  // (2: started from, 1: named a stock).
-  // A change from one amount to another ("5e4 cells grew to 8e5") starts
-  // from the first, as a series does; the one it ends at is no first amount.
-  // (Sized only where some number is one.)
-  std::vector<uint8_t> stock(numbers.size(), 0), first_amount, ended, last_amount;
+// Which numbers the words beside them name a stock's or what a series
+// starts from, and which a change ends at; where any is, which inputs start
+// from one or end a change. A value a series starts "from" is its stock's
+// only where an input of its kind starts from one.
+void find_stocks_and_changes(ReadContext& cx, StatedRead& s, const PairsAllowed& allowed) {
+  const std::vector<QuestionToken>& tokens = cx.tokens;
+  const std::vector<StatedNumber>& numbers = s.numbers;
+  s.stock.assign(numbers.size(), 0);
   bool any_stock = false;
   // Whether a word of reaching stands before each number, read once.
   std::vector<uint8_t> reached_before(numbers.size(), 0);
   for (size_t r = 0; r < numbers.size(); ++r) reached_before[r] = reaching_word_before(cx.state, tokens, numbers[r].token) ? 1 : 0;
   for (size_t r = 0; r < numbers.size(); ++r) {
     const bool last = r + 1 == numbers.size();
-    stock[r] = named_as_stock(cx.state, tokens, numbers[r]) ? 1
-               : started_from(cx.state, tokens, numbers[r]) ||
-                       begins_a_change(cx.state, tokens, numbers[r], last ? tokens.size() : numbers[r + 1].token,
-                                       !last && reached_before[r + 1] != 0)
-                   ? 2
-                   : 0;
-    any_stock = any_stock || stock[r] != 0;
-    if (stock[r] == 0 && ends_a_change(cx.state, tokens, numbers[r], reached_before[r] != 0)) {
-      ended.resize(numbers.size(), 0);
-      ended[r] = 1;
+    s.stock[r] = named_as_stock(cx.state, tokens, numbers[r]) ? 1
+                 : started_from(cx.state, tokens, numbers[r]) ||
+                         begins_a_change(cx.state, tokens, numbers[r], last ? tokens.size() : numbers[r + 1].token,
+                                         !last && reached_before[r + 1] != 0)
+                     ? 2
+                     : 0;
+    any_stock = any_stock || s.stock[r] != 0;
+    if (s.stock[r] == 0 && ends_a_change(cx.state, tokens, numbers[r], reached_before[r] != 0)) {
+      s.ended.resize(numbers.size(), 0);
+      s.ended[r] = 1;
     }
   }
-  if (any_stock || !ended.empty())
-    for (size_t c = 0; c < slots.size(); ++c) first_amount.push_back(ask_names_a_first_amount(*slots[c].input) ? 1 : 0);
-  for (size_t c = 0; c < slots.size() && !ended.empty(); ++c)
-    last_amount.push_back(ask_names_a_last_amount(*slots[c].input) ? 1 : 0);
+  if (any_stock || !s.ended.empty())
+    for (const NumberSlot& slot : s.slots) s.first_amount.push_back(ask_names_a_first_amount(*slot.input) ? 1 : 0);
+  for (size_t c = 0; c < s.slots.size() && !s.ended.empty(); ++c)
+    s.last_amount.push_back(ask_names_a_last_amount(*s.slots[c].input) ? 1 : 0);
   for (size_t r = 0; r < numbers.size(); ++r) {
-    if (stock[r] != 2) continue;
+    if (s.stock[r] != 2) continue;
     bool starts = false;
-    for (size_t c = 0; c < slots.size() && !starts; ++c) starts = first_amount[c] && refusing(r, c);
-    if (!starts) stock[r] = 0;
+    for (size_t c = 0; c < s.slots.size() && !starts; ++c) starts = s.first_amount[c] && allowed(r, c);
+    if (!starts) s.stock[r] = 0;
   }
+}
+
+// The pairs the words beside a number rule out: a value only offered, a
+// diameter for a radius, a stock's concentration for any input but the one
+// that starts from it, a change's end for a first amount.
+void refuse_by_size_and_amount(const ReadContext& cx, StatedRead& s, PairsAllowed& refusing) {
+  const std::vector<StatedNumber>& numbers = s.numbers;
+  s.offered_only.assign(numbers.size(), 0);
+  s.said.assign(numbers.size(), RoundSize::none);
+  s.wanted.assign(s.slots.size(), RoundSize::none);
+  for (size_t c = 0; c < s.slots.size(); ++c) s.wanted[c] = ask_input_size(*s.slots[c].input);
   for (size_t r = 0; r < numbers.size(); ++r) {
     const size_t t = numbers[r].token;
-    offered_only[r] = t < cx.state.roles.size() && cx.state.roles[t] == SpanRole::offered ? 1 : 0;
-    const RoundSize size = said[r] = ask_number_size(tokens, numbers[r]);
-    for (size_t c = 0; c < slots.size(); ++c)
-      if (offered_only[r] || (size != RoundSize::none && wanted[c] != RoundSize::none && size != wanted[c]))
+    s.offered_only[r] = t < cx.state.roles.size() && cx.state.roles[t] == SpanRole::offered ? 1 : 0;
+    const RoundSize size = s.said[r] = ask_number_size(cx.tokens, numbers[r]);
+    for (size_t c = 0; c < s.slots.size(); ++c)
+      if (s.offered_only[r] || (size != RoundSize::none && s.wanted[c] != RoundSize::none && size != s.wanted[c]))
         refusing.refuse(r, c);
     // A stock's concentration is the one of the input that starts from it,
     // never an inhibitor's or a substrate's in the assay.
-    for (size_t c = 0; c < slots.size() && stock[r]; ++c)
-      if (!first_amount[c]) refusing.refuse(r, c);
-    for (size_t c = 0; c < slots.size() && !ended.empty() && ended[r]; ++c)
-      if (first_amount[c]) refusing.refuse(r, c);
+    for (size_t c = 0; c < s.slots.size() && s.stock[r]; ++c)
+      if (!s.first_amount[c]) refusing.refuse(r, c);
+    for (size_t c = 0; c < s.slots.size() && !s.ended.empty() && s.ended[r]; ++c)
+      if (s.first_amount[c]) refusing.refuse(r, c);
   }
-  // "an inhibitor diluted from a 50 mM stock in DMSO to 10 uM": the value
-  // the stock is diluted to is the one the words before the stock name;
-  // "to" it, the final one, and so is a volume it is made "in" ("to 1 mM in
-  // 10 mL"). "into 990 uL" names the diluent, no final amount. The stock's
-  // own noun stays the stock's.
+}
+
+// "an inhibitor diluted from a 50 mM stock in DMSO to 10 uM": the value
+// the stock is diluted to is the one the words before the stock name;
+// "to" it, the final one, and so is a volume it is made "in" ("to 1 mM in
+// 10 mL"). "into 990 uL" names the diluent, no final amount. The stock's
+// own noun stays the stock's.
+void carry_stock_words_forward(const ReadContext& cx, StatedRead& s) {
+  const std::vector<QuestionToken>& tokens = cx.tokens;
+  std::vector<StatedNumber>& numbers = s.numbers;
   for (size_t r = 0; r + 1 < numbers.size(); ++r) {
-    if (stock[r] == 0) continue;
+    if (s.stock[r] == 0) continue;
     const size_t next = numbers[r + 1].token;
-    if (next == 0 || (tokens[next - 1].lower != "to" && tokens[next - 1].lower != "into")) continue;
-    const bool to_final = tokens[next - 1].lower == "to";
+    if (next == 0 || !value_words_is(tokens[next - 1], WordClass::destination)) continue;
+    const bool to_final = value_words_is(tokens[next - 1], WordClass::to_link);
     for (size_t k = r + 1; k < numbers.size() && k <= (to_final ? r + 2 : r + 1); ++k) {
       if (k == r + 2) {
         const size_t in = numbers[k].token;
-        if (in != numbers[r + 1].words_end + 1 || tokens[in - 1].lower != "in" || !numbers[k].unit) break;
+        if (in != numbers[r + 1].words_end + 1 || !value_words_is(tokens[in - 1], WordClass::in_link) || !numbers[k].unit) break;
       }
       for (const ContextWord& w : numbers[r].context)
         if (!value_words_is(w.text, WordClass::stock) && !value_words_is(w.text, WordClass::first_amount))
@@ -1185,8 +1202,13 @@ void read_stated_numbers(ReadContext& cx) {
       if (to_final) numbers[k].context.push_back({"final", 1.0f});
     }
   }
-  // "to make 250 mL of 150 mM", "prepare 1 mL of 100 uM": what is made is
-  // the final volume and the final concentration.
+}
+
+// "to make 250 mL of 150 mM", "prepare 1 mL of 100 uM": what is made is
+// the final volume and the final concentration.
+void name_made_amounts_final(ReadContext& cx, StatedRead& s) {
+  const std::vector<QuestionToken>& tokens = cx.tokens;
+  std::vector<StatedNumber>& numbers = s.numbers;
   for (size_t r = 0; r < numbers.size(); ++r) {
     size_t k = numbers[r].token;
     while (k > 0 && numbers[r].token - k < 3 && ask_is_stop_word(tokens[k - 1].lower)) --k;
@@ -1196,187 +1218,222 @@ void read_stated_numbers(ReadContext& cx) {
         numbers[r + 1].token <= numbers[r].token + numbers[r].extent() + 3)
       numbers[r + 1].context.push_back({"final", 1.0f});
   }
-  const PairsAllowed& allowed = refusing;
-  // Words of the capability's own texts name no other thing beside a value.
-  std::optional<size_t> entry;
-  for (size_t i = 0; i < cx.rm.entries.size() && !entry; ++i)
-    if (cx.rm.entries[i].key == cx.procedure.key) entry = i;
-  const std::function<bool(const std::string&)> own_word = [&](const std::string& w) {
-    return entry && capability_phrase_has_word(cx.rm.entries, *entry, w);
-  };
-  // The times said to have passed, and the inputs of a time elapsed
-  // (sized only where some number is one).
-  std::vector<uint8_t> passed, elapsed;
-  for (size_t r = 0; r < numbers.size(); ++r) {
-    if (!passed_time(cx.state, tokens, numbers[r])) continue;
-    if (passed.empty()) {
-      passed.resize(numbers.size(), 0);
-      for (size_t c = 0; c < slots.size(); ++c) elapsed.push_back(names_a_time_passed(*slots[c].input) ? 1 : 0);
+}
+
+// The times said to have passed, and the inputs of a time elapsed.
+void find_passed_times(ReadContext& cx, StatedRead& s) {
+  for (size_t r = 0; r < s.numbers.size(); ++r) {
+    if (!passed_time(cx.state, cx.tokens, s.numbers[r])) continue;
+    if (s.passed.empty()) {
+      s.passed.resize(s.numbers.size(), 0);
+      for (const NumberSlot& slot : s.slots) s.elapsed.push_back(names_a_time_passed(*slot.input) ? 1 : 0);
     }
-    passed[r] = 1;
+    s.passed[r] = 1;
   }
-  std::vector<std::pair<size_t, Suggestion>> offers;  // (row, what it offers)
-  std::vector<std::vector<float>> scores(numbers.size(), std::vector<float>(slots.size(), 0.0f));
+}
+
+// Each allowed pair's score: the words of the number's clause against the
+// input's words, or 1 where a word beside it names the input's part (a
+// dilution written as one, a stock, a change's end, a time passed). An
+// input's name in the clause outranks every description's words.
+void score_pairs(const ReadContext& cx, StatedRead& s, const PairsAllowed& allowed) {
+  const std::vector<StatedNumber>& numbers = s.numbers;
+  const std::vector<NumberSlot>& slots = s.slots;
+  s.scores.assign(numbers.size(), std::vector<float>(slots.size(), 0.0f));
   for (size_t r = 0; r < numbers.size(); ++r) {
+    std::vector<float>& row = s.scores[r];
     const auto named = [&](size_t c) {
       return std::any_of(numbers[r].context.begin(), numbers[r].context.end(),
                          [&](const ContextWord& w) { return w.text == slots[c].name; });
     };
     bool any_named = false;
-    const bool other_quantity = named_as_another_quantity(tokens, numbers[r].token, floors[r], cx.procedure);
+    const bool other_quantity = named_as_another_quantity(cx.tokens, numbers[r].token, s.floors[r], cx.procedure);
     for (size_t c = 0; c < slots.size(); ++c) {
       if (other_quantity || !allowed(r, c)) continue;
-      scores[r][c] = phrase_match_score(numbers[r].context, slots[c].words, cx.rm.idf);
+      row[c] = phrase_match_score(numbers[r].context, slots[c].words, cx.rm.idf);
       // "diluted 1:10", "the 10^-6 dilution": a dilution written as one is
       // named for a dilution factor by the word, whatever its description.
-      if (slots[c].input->facts.dilution_factor && numbers[r].dilution_named && ask_is_dilution_form(tokens, numbers[r]))
-        scores[r][c] = std::max(scores[r][c], 1.0f);
+      if (slots[c].input->facts.dilution_factor && numbers[r].dilution_named &&
+          ask_is_dilution_form(cx.tokens, numbers[r]))
+        row[c] = std::max(row[c], 1.0f);
       // "a 20 mM stock" names the input a series or a dilution starts from.
-      if (stock[r] && first_amount[c]) scores[r][c] = std::max(scores[r][c], 1.0f);
+      if (s.stock[r] && s.first_amount[c]) row[c] = std::max(row[c], 1.0f);
       // "grew to 8e5" names the amount the change ends at.
-      if (!ended.empty() && ended[r] && last_amount[c]) scores[r][c] = std::max(scores[r][c], 1.0f);
+      if (!s.ended.empty() && s.ended[r] && s.last_amount[c]) row[c] = std::max(row[c], 1.0f);
       // "after 3 days" names the time elapsed.
-      if (!passed.empty() && passed[r] && elapsed[c]) scores[r][c] = std::max(scores[r][c], 1.0f);
-      any_named = any_named || (scores[r][c] > 0.0f && named(c));
+      if (!s.passed.empty() && s.passed[r] && s.elapsed[c]) row[c] = std::max(row[c], 1.0f);
+      any_named = any_named || (row[c] > 0.0f && named(c));
     }
     // No word of any description: a verb formed from one may name it.
-    if (!other_quantity && std::all_of(scores[r].begin(), scores[r].end(), [](float v) { return v == 0.0f; })) {
+    if (!other_quantity && std::all_of(row.begin(), row.end(), [](float v) { return v == 0.0f; })) {
       for (size_t c = 0; c < slots.size(); ++c)
-        if (allowed(r, c)) scores[r][c] = verb_family_score(numbers[r].context, slots[c].words);
+        if (allowed(r, c)) row[c] = verb_family_score(numbers[r].context, slots[c].words);
     }
     // Words of an input's description never outrank another input's name
     // in the same clause: "A260 0.42 measured" is the absorbance, not the
     // dilution "of the measured sample".
     if (any_named) {
       for (size_t c = 0; c < slots.size(); ++c)
-        if (!named(c)) scores[r][c] = 0.0f;
+        if (!named(c)) row[c] = 0.0f;
     }
   }
+}
 
-  std::vector<bool> row_done(numbers.size(), false), col_done(slots.size(), false);
-  const BoundNames named = bind_adjacent_names(cx, numbers, slots, allowed, floors);
-  std::vector<std::pair<size_t, size_t>> pairs = named.pairs;
-  for (const auto& [row, col] : pairs) row_done[row] = col_done[col] = true;
-  std::vector<bool> between(numbers.size(), false);
-  for (size_t r : named.between_names) between[r] = true;
+// A number with a name written right next to it takes that name's input;
+// one left between two names is placed by neither.
+void place_names_written_beside(const ReadContext& cx, StatedRead& s, const PairsAllowed& allowed) {
+  s.row_done.assign(s.numbers.size(), false);
+  s.col_done.assign(s.slots.size(), false);
+  const BoundNames named = bind_adjacent_names(cx, s.numbers, s.slots, allowed, s.floors);
+  s.pairs = named.pairs;
+  s.named_pairs = named.pairs.size();
+  for (const auto& [row, col] : s.pairs) s.row_done[row] = s.col_done[col] = true;
+  s.between.assign(s.numbers.size(), false);
+  for (size_t r : named.between_names) s.between[r] = true;
+}
 
-  // The rest, by the words of their clauses: the counts in a unit of their
-  // own (bases, residues, cells per volume) first, since only a few inputs
-  // take them, then every other number.
-  const auto match_stage = [&](bool counts) {
-    std::vector<size_t> rows, cols;
-    for (size_t r = 0; r < numbers.size(); ++r)
-      if (!row_done[r] && !between[r] && numbers[r].count.has_value() == counts) rows.push_back(r);
-    for (size_t c = 0; c < slots.size(); ++c)
-      if (!col_done[c]) cols.push_back(c);
-    if (rows.empty() || cols.empty()) return false;
-    Placement stage = match_among(scores, rows, cols);
-    keep_pairs_named_by_own_clause(cx, numbers, slots, allowed, col_done, stage);
-    for (const auto& [row, col] : stage.pairs) {
-      pairs.emplace_back(row, col);
-      row_done[row] = col_done[col] = true;
+// The open numbers, counts in a unit of their own (bases, residues, cells
+// per volume) or the others, placed by the words of their clauses; whether
+// any was.
+bool match_by_words(const ReadContext& cx, StatedRead& s, const PairsAllowed& allowed, bool counts) {
+  std::vector<size_t> rows, cols;
+  for (size_t r = 0; r < s.numbers.size(); ++r)
+    if (!s.row_done[r] && !s.between[r] && s.numbers[r].count.has_value() == counts) rows.push_back(r);
+  for (size_t c = 0; c < s.slots.size(); ++c)
+    if (!s.col_done[c]) cols.push_back(c);
+  if (rows.empty() || cols.empty()) return false;
+  Placement stage = match_among(s.scores, rows, cols);
+  keep_pairs_named_by_own_clause(cx, s.numbers, s.slots, allowed, s.col_done, stage);
+  for (const auto& [row, col] : stage.pairs) {
+    s.pairs.emplace_back(row, col);
+    s.row_done[row] = s.col_done[col] = true;
+  }
+  return !stage.pairs.empty();
+}
+
+// Whether the number's kind is one input's alone: a count, or a value with
+// a unit whose dimension only one input of the capability has ("at 37 °C",
+// "12 500 rpm"). A volume or a mass in running words is often another
+// amount than the input's ("2 uL sample in 18 uL trypan blue" is no
+// chamber volume), so those are left to words; an amount "of" a thing ("60
+// mL of 30 mM Tris", "0.1 mL of a 1e-6 dilution", "50 ng of 3 kb vector")
+// is that thing's.
+bool of_own_kind(const ReadContext& cx, const StatedRead& s, const StatedNumber& number, bool counts) {
+  if (counts) return number.count.has_value();
+  if (number.count || !number.unit) return false;
+  const Dimension& dim = number.unit->unit.dim;
+  Dimension volume, mass;
+  volume[BaseDim::Length] = Exponent{3, 1};
+  mass[BaseDim::Mass] = Exponent{1, 1};
+  if ((dim == mass || dim == volume) && !volume_of_a_solution(cx.tokens, number)) return false;
+  size_t inputs_of_dim = 0;
+  for (const NumberSlot& slot : s.slots) inputs_of_dim += slot.dim && *slot.dim == dim ? 1 : 0;
+  for (const ProcInput& in : cx.procedure.inputs)
+    if (cx.state.placed.contains(in.symbol) && ask_is_number_input_type(in.type_name))
+      if (const QuantityKind* kind = model_find_kind(cx.model, in.kind); kind != nullptr && kind->dim == dim)
+        ++inputs_of_dim;
+  return inputs_of_dim == 1;
+}
+
+// Whether a word is of the capability's own texts: such a word names no
+// other thing beside a value.
+std::function<bool(const std::string&)> own_word_of(const ReadContext& cx) {
+  std::optional<size_t> entry;
+  for (size_t i = 0; i < cx.rm.entries.size() && !entry; ++i)
+    if (cx.rm.entries[i].key == cx.procedure.key) entry = i;
+  return [&entries = cx.rm.entries, entry](const std::string& w) {
+    return entry && capability_phrase_has_word(entries, *entry, w);
+  };
+}
+
+// A value whose kind only one open input takes, and that no other open
+// value of the question could fill, goes there: a length in bases, a
+// temperature "at 37 °C". Where two inputs share the kind (k_tx and k_tl,
+// T1 and T2) only the words beside it may choose. A word beside it naming
+// another thing makes it an offer.
+void place_by_kind(const ReadContext& cx, StatedRead& s, const PairsAllowed& allowed, bool counts,
+                   const std::function<bool(const std::string&)>& own_word) {
+  const std::vector<QuestionToken>& tokens = cx.tokens;
+  const std::vector<uint8_t>& own_kind = s.own_kind[counts];
+  for (size_t r = 0; r < s.numbers.size(); ++r) {
+    if (s.row_done[r] || s.between[r] || !own_kind[r]) continue;
+    std::optional<size_t> only;
+    size_t takers = 0;
+    for (size_t c = 0; c < s.slots.size(); ++c) {
+      if (s.col_done[c] || !allowed(r, c)) continue;
+      ++takers;
+      only = c;
     }
-    return !stage.pairs.empty();
-  };
-  match_stage(true);
-  // A value whose kind only one open input takes, and that no other open
-  // value of the question could fill, goes there: a length in bases, a
-  // temperature "at 37 °C". Where two inputs share the kind (k_tx and
-  // k_tl, T1 and T2) only the words beside it may choose.
-  const auto of_own_kind = [&](size_t r, bool counts) {
-    const StatedNumber& number = numbers[r];
-    if (counts) return number.count.has_value();
-    // A value with a unit whose dimension only one input of the capability
-    // has: "at 37 °C", "12 500 rpm". A volume or a mass in running words
-    // is often another amount than the input's ("2 uL sample in 18 uL
-    // trypan blue" is no chamber volume), so those are left to words; an
-    // amount "of" a thing ("60 mL of 30 mM Tris", "0.1 mL of a 1e-6
-    // dilution", "50 ng of 3 kb vector") is that thing's.
-    if (number.count || !number.unit) return false;
-    const Dimension& dim = number.unit->unit.dim;
-    Dimension volume, mass;
-    volume[BaseDim::Length] = Exponent{3, 1};
-    mass[BaseDim::Mass] = Exponent{1, 1};
-    if ((dim == mass || dim == volume) && !volume_of_a_solution(tokens, number)) return false;
-    size_t inputs_of_dim = 0;
-    for (const NumberSlot& slot : slots) inputs_of_dim += slot.dim && *slot.dim == dim ? 1 : 0;
-    for (const ProcInput& in : cx.procedure.inputs)
-      if (cx.state.placed.contains(in.symbol) && ask_is_number_input_type(in.type_name))
-        if (const QuantityKind* kind = model_find_kind(cx.model, in.kind); kind != nullptr && kind->dim == dim)
-          ++inputs_of_dim;
-    return inputs_of_dim == 1;
-  };
-  // Read once per number: the rivals below ask it of every pair.
-  std::vector<uint8_t> own_kind[2];
+    if (takers != 1) continue;
+    size_t rivals = 0;  // counted up to 2: one other is enough to leave it
+    for (size_t o = 0; o < s.numbers.size() && rivals < 2; ++o)
+      rivals += !s.row_done[o] && own_kind[o] && allowed(o, *only) ? 1 : 0;
+    if (rivals != 1) continue;
+    // A word beside it naming another thing: its kind alone does not
+    // say it is this input's; the user is offered it.
+    const size_t clause =
+        std::max(s.floors[r], own_clause_start(cx.state, tokens, s.numbers[r].token, cx.rm.symbols));
+    // A count in a unit of its own ("240 amino acids per minute") is
+    // named by that unit.
+    if (!counts && ask_other_thing_beside(tokens, s.numbers[r], clause, s.slots[*only], own_word)) {
+      if (std::optional<Suggestion> offer = ask_offer_value(tokens, s.numbers[r], s.slots[*only], cx.evidence)) {
+        s.offers.emplace_back(r, std::move(*offer));
+        s.row_done[r] = true;
+      }
+      continue;
+    }
+    s.pairs.emplace_back(r, *only);
+    s.row_done[r] = s.col_done[*only] = true;
+  }
+}
+
+// The rest, by the words of their clauses and by their kinds: the counts
+// first, since only a few inputs take them, then every other number.
+void place_by_words_and_kinds(const ReadContext& cx, StatedRead& s, const PairsAllowed& allowed) {
+  match_by_words(cx, s, allowed, true);
   for (const bool counts : {false, true})
-    for (size_t r = 0; r < numbers.size(); ++r) own_kind[counts].push_back(of_own_kind(r, counts) ? 1 : 0);
-  const auto place_by_kind = [&](bool counts) {
-    for (size_t r = 0; r < numbers.size(); ++r) {
-      if (row_done[r] || between[r] || !own_kind[counts][r]) continue;
-      std::optional<size_t> only;
-      size_t takers = 0;
-      for (size_t c = 0; c < slots.size(); ++c) {
-        if (col_done[c] || !allowed(r, c)) continue;
-        ++takers;
-        only = c;
-      }
-      if (takers != 1) continue;
-      size_t rivals = 0;  // counted up to 2: one other is enough to leave it
-      for (size_t o = 0; o < numbers.size() && rivals < 2; ++o)
-        rivals += !row_done[o] && own_kind[counts][o] && allowed(o, *only) ? 1 : 0;
-      if (rivals != 1) continue;
-      // A word beside it naming another thing: its kind alone does not
-      // say it is this input's; the user is offered it.
-      const size_t clause =
-          std::max(floors[r], own_clause_start(cx.state, tokens, numbers[r].token, cx.rm.symbols));
-      // A count in a unit of its own ("240 amino acids per minute") is
-      // named by that unit.
-      if (!counts && ask_other_thing_beside(tokens, numbers[r], clause, slots[*only], own_word)) {
-        if (std::optional<Suggestion> offer = ask_offer_value(tokens, numbers[r], slots[*only], cx.evidence)) {
-          offers.emplace_back(r, std::move(*offer));
-          row_done[r] = true;
-        }
-        continue;
-      }
-      pairs.emplace_back(r, *only);
-      row_done[r] = col_done[*only] = true;
-    }
-  };
-  place_by_kind(true);
+    for (const StatedNumber& number : s.numbers) s.own_kind[counts].push_back(of_own_kind(cx, s, number, counts) ? 1 : 0);
+  const std::function<bool(const std::string&)> own_word = own_word_of(cx);
+  place_by_kind(cx, s, allowed, true, own_word);
   // A number placed on its input no longer speaks against another number
   // for an input it did not take: "93% efficiency [target] and the
   // reference primers 98%" gives the 98% to the reference once the 93% is
   // the target's.
-  while (match_stage(false)) {
+  while (match_by_words(cx, s, allowed, false)) {
   }
-  place_by_kind(false);
+  place_by_kind(cx, s, allowed, false, own_word);
+}
 
+// What is offered rather than placed: a ratio whose order the question does
+// not name, both ways round; a value the words say is the measurement's own
+// perhaps, offered to the one input that takes it; a diameter offered to a
+// radius as its half, a radius to a diameter as its double; a half-life
+// where a rate of decay is asked.
+void offer_the_rest(const ReadContext& cx, StatedRead& s) {
+  const std::vector<QuestionToken>& tokens = cx.tokens;
+  const std::vector<StatedNumber>& numbers = s.numbers;
+  const std::vector<NumberSlot>& slots = s.slots;
   // Whether an open input is a rate of first-order decay, which a
   // half-life may be offered to: asked once, most capabilities have none.
-  const bool decay_rate_open = std::any_of(slots.begin(), slots.end(), [](const NumberSlot& slot) {
-    return slot.input->kind == "first_order_rate_constant";
-  });
-  // What is offered rather than placed: a value the words say is the
-  // measurement's own perhaps, offered to the one input that takes it; a
-  // diameter offered to a radius as its half, a radius to a diameter as
-  // its double.
+  const bool decay_rate_open =
+      std::any_of(slots.begin(), slots.end(), [](const NumberSlot& slot) { return ask_is_decay_rate(*slot.input); });
   for (size_t r = 0; r < numbers.size(); ++r) {
-    if (row_done[r]) continue;
-    // A ratio whose order the question does not name, both ways round.
-    for (size_t c = 0; c < slots.size() && numbers[r].ratio && !row_done[r]; ++c) {
-      if (col_done[c]) continue;
+    if (s.row_done[r]) continue;
+    for (size_t c = 0; c < slots.size() && numbers[r].ratio && !s.row_done[r]; ++c) {
+      if (s.col_done[c]) continue;
       for (Suggestion& offer : ask_offer_ratio_orders(tokens, numbers[r], *slots[c].input, cx.evidence)) {
-        offers.emplace_back(r, std::move(offer));
-        row_done[r] = true;
+        s.offers.emplace_back(r, std::move(offer));
+        s.row_done[r] = true;
       }
     }
-    if (row_done[r]) continue;
+    if (s.row_done[r]) continue;
     std::optional<Suggestion> only;
     size_t takers = 0;
     for (size_t c = 0; c < slots.size() && takers < 2; ++c) {
-      if (col_done[c]) continue;
-      std::optional<Suggestion> offer = offered_only[r] ? ask_offer_value(tokens, numbers[r], slots[c], cx.evidence)
-                                                        : ask_offer_other_size(tokens, numbers[r], said[r], slots[c], wanted[c]);
+      if (s.col_done[c]) continue;
+      std::optional<Suggestion> offer =
+          s.offered_only[r] ? ask_offer_value(tokens, numbers[r], slots[c], cx.evidence)
+                            : ask_offer_other_size(tokens, numbers[r], s.said[r], slots[c], s.wanted[c], cx.evidence);
       if (!offer) continue;
       ++takers;
       only = std::move(offer);
@@ -1387,8 +1444,8 @@ void read_stated_numbers(ReadContext& cx) {
     if (takers == 0 && decay_rate_open && numbers[r].unit && ask_named_half_life(tokens, numbers[r])) {
       float best = 0.0f;
       for (size_t c = 0; c < slots.size(); ++c) {
-        if (col_done[c]) continue;
-        std::optional<Suggestion> offer = ask_offer_rate_of_half_life(tokens, numbers[r], slots[c]);
+        if (s.col_done[c]) continue;
+        std::optional<Suggestion> offer = ask_offer_rate_of_half_life(tokens, numbers[r], slots[c], cx.evidence);
         if (!offer) continue;
         const float score = phrase_match_score(numbers[r].context, slots[c].words, cx.rm.idf);
         if (takers == 0 || score > best) {
@@ -1401,50 +1458,47 @@ void read_stated_numbers(ReadContext& cx) {
       }
     }
     if (takers != 1) continue;
-    offers.emplace_back(r, std::move(*only));
-    row_done[r] = true;
+    s.offers.emplace_back(r, std::move(*only));
+    s.row_done[r] = true;
   }
-  read_time_points(cx, time_points, slots, col_done);
+}
 
-  std::vector<size_t> unplaced_rows, unfilled_columns;
-  for (size_t r = 0; r < numbers.size(); ++r)
-    if (!row_done[r]) unplaced_rows.push_back(r);
-  for (size_t c = 0; c < slots.size(); ++c)
-    if (!col_done[c]) unfilled_columns.push_back(c);
-
-  std::optional<size_t> leftover;  // the pair the single-leftover rule made
-  if (unplaced_rows.size() == 1) {
-    const size_t row = unplaced_rows[0];
-    bool silent = true;
-    for (float s : scores[row]) silent = silent && s == 0.0f;
-    std::optional<size_t> required;
-    size_t required_count = 0;
-    // Two unfilled plain inputs: no word says which one the number is, so
-    // neither gets it.
-    size_t plain_unfilled = 0;
-    for (size_t c : unfilled_columns) {
-      if (slots[c].input->required) {
-        ++required_count;
-        required = c;
-      }
-      plain_unfilled += slots[c].dim ? 0 : 1;
+// The one number left that no word speaks for goes to the one required
+// input left, where that input is the only plain one open (two: no word
+// says which one the number is, so neither gets it).
+void place_single_leftover(const ReadContext& cx, StatedRead& s) {
+  std::vector<size_t> unfilled_columns;
+  for (size_t r = 0; r < s.numbers.size(); ++r)
+    if (!s.row_done[r]) s.unplaced_rows.push_back(r);
+  for (size_t c = 0; c < s.slots.size(); ++c)
+    if (!s.col_done[c]) unfilled_columns.push_back(c);
+  if (s.unplaced_rows.size() != 1) return;
+  const size_t row = s.unplaced_rows[0];
+  bool silent = true;
+  for (float v : s.scores[row]) silent = silent && v == 0.0f;
+  std::optional<size_t> required;
+  size_t required_count = 0;
+  size_t plain_unfilled = 0;
+  for (size_t c : unfilled_columns) {
+    if (s.slots[c].input->required) {
+      ++required_count;
+      required = c;
     }
-    if (silent && required_count == 1 && plain_unfilled == 1 &&
-        single_leftover_fits(cx, numbers[row], slots[*required])) {
-      leftover = pairs.size();
-      pairs.emplace_back(row, *required);
-      unplaced_rows.clear();
-    }
+    plain_unfilled += s.slots[c].dim ? 0 : 1;
   }
+  if (silent && required_count == 1 && plain_unfilled == 1 &&
+      single_leftover_fits(cx, s.numbers[row], s.slots[*required])) {
+    s.leftover = s.pairs.size();
+    s.pairs.emplace_back(row, *required);
+    s.unplaced_rows.clear();
+  }
+}
 
-  std::vector<WordSet> output_words;
-  output_words.reserve(cx.procedure.outputs.size());
-  for (const ProcOutput& out : cx.procedure.outputs)
-    output_words.push_back(ask_input_word_set(&cx.rm, out.meaning, out.symbol));
-  // The words that ask ("What RCF does 12 500 rpm give?") name the result
-  // asked, not the value beside them.
-  // A text that opens with its subject ("Energy of the bath 300 K") asks
-  // nothing in those words.
+// The words that ask ("What RCF does 12 500 rpm give?"): they name the
+// result asked, not the value beside them. A text that opens with its
+// subject ("Energy of the bath 300 K") asks nothing in those words.
+std::unordered_set<std::string> asking_words(ReadContext& cx, const std::vector<WordSet>& output_words) {
+  const std::vector<QuestionToken>& tokens = cx.tokens;
   std::unordered_set<std::string> asking;
   const AskedClause asked_clause = ask_find_asked_clause(tokens);
   if (asked_clause.start > 0 || (!tokens.empty() && tokens[0].kind == TokenKind::word &&
@@ -1474,32 +1528,45 @@ void read_stated_numbers(ReadContext& cx) {
     if (names_result)
       for (const std::string& w : lead) asking.insert(ask_normalize_word(w));
   }
-  // A number bound to a name written next to it is named as plainly as by
-  // "=": the words farther off do not put it in doubt.
-  std::vector<uint8_t> against_words;  // sized at the first value offered instead
-  for (size_t k = named.pairs.size(); k < pairs.size(); ++k) {
-    const auto& [row, col] = pairs[k];
+  return asking;
+}
+
+// A placed number whose words describe a result rather than its input is
+// put in doubt; where it is plainly that result's ("with a doubling time of
+// 30 min?") it is offered instead. A number bound to a name written next to
+// it is named as plainly as by "=": the words farther off do not put it in
+// doubt.
+void doubt_values_named_as_results(ReadContext& cx, StatedRead& s) {
+  const std::vector<QuestionToken>& tokens = cx.tokens;
+  const std::vector<StatedNumber>& numbers = s.numbers;
+  std::vector<WordSet> output_words;
+  output_words.reserve(cx.procedure.outputs.size());
+  for (const ProcOutput& out : cx.procedure.outputs)
+    output_words.push_back(ask_input_word_set(&cx.rm, out.meaning, out.symbol));
+  const std::unordered_set<std::string> asking = asking_words(cx, output_words);
+  for (size_t k = s.named_pairs; k < s.pairs.size(); ++k) {
+    const auto& [row, col] = s.pairs[k];
+    const NumberSlot& slot = s.slots[col];
     std::vector<ContextWord> context = numbers[row].context;
     std::erase_if(context, [&](const ContextWord& w) { return asking.contains(w.text); });
-    const float own =
-        phrase_match_score(context, slots[col].words, cx.rm.idf) + verb_family_score(context, slots[col].words);
+    const float own = phrase_match_score(context, slot.words, cx.rm.idf) + verb_family_score(context, slot.words);
     // Words that name the input and no result ("rotor radius 10 cm") say
     // what the number is, whatever else beside them names a result.
     const bool names_input = std::any_of(context.begin(), context.end(), [&](const ContextWord& w) {
-      return slots[col].words.contains(w.text) &&
-             std::none_of(output_words.begin(), output_words.end(),
-                          [&](const WordSet& words) { return words.contains(w.text); });
+      return slot.words.contains(w.text) && std::none_of(output_words.begin(), output_words.end(),
+                                                         [&](const WordSet& words) { return words.contains(w.text); });
     });
     // "from an 8 mM stock": the stock names the amount a series starts from.
-    if (names_input || (stock[row] && first_amount[col])) continue;
+    if (names_input || (s.stock[row] && s.first_amount[col])) continue;
     // "dG at 25 °C", "RCF at 5000 rpm": a value after "at" is what the
     // result is taken at, never the result's own.
     const size_t t = numbers[row].token;
-    if (t > 0 && tokens[t - 1].kind == TokenKind::word && tokens[t - 1].lower == "at") continue;
+    if (t > 0 && tokens[t - 1].kind == TokenKind::word && value_words_is(tokens[t - 1], WordClass::condition_linker))
+      continue;
     // "Channel current: 100 channels": a count named by the noun right
     // after it is that input's, whatever the words before it name.
     if (!numbers[row].unit && t + 1 < tokens.size() && tokens[t + 1].kind == TokenKind::word &&
-        slots[col].words.contains(ask_normalize_word(tokens[t + 1].lower)))
+        slot.words.contains(ask_normalize_word(tokens[t + 1].lower)))
       continue;
     // Words can make a value a result's only where the result is of its
     // kind: "Relative centrifugal force: 4000 rpm" names no force of 4000 rpm.
@@ -1512,62 +1579,99 @@ void read_stated_numbers(ReadContext& cx) {
         const QuantityKind* kind = model_find_kind(cx.model, cx.procedure.outputs[o].kind);
         if (kind == nullptr || kind->dim != *dim) continue;
       }
-      if (phrase_match_score(context, words, cx.rm.idf) > own) {
-        cx.reading.doubts.push_back(fill2("the words before {} describe a result, not {}",
-                                          tokens[numbers[row].token].text, slots[col].input->symbol));
-        cx.reading.value_named_as_result = true;
-        // "with a doubling time of 30 min?": the value is that result's,
-        // with no thing of its own after it ("capacity of 100 mM
-        // phosphate" is the phosphate's): offered, not placed.
-        const size_t after = t + 1 + numbers[row].extent();
-        const bool is_the_result =
-            t >= 2 && tokens[t - 1].lower == "of" && tokens[t - 2].kind == TokenKind::word &&
-            words.contains(ask_normalize_word(tokens[t - 2].lower)) && numbers[row].words_end <= after &&
-            (after >= tokens.size() || tokens[after].kind != TokenKind::word || ask_is_stop_word(tokens[after].lower));
-        if (is_the_result)
-          if (std::optional<Suggestion> offer = ask_offer_value(tokens, numbers[row], slots[col], cx.evidence)) {
-            offers.emplace_back(row, std::move(*offer));
-            against_words.resize(pairs.size(), 0);
-            against_words[k] = 1;
-          }
-        break;
-      }
+      if (phrase_match_score(context, words, cx.rm.idf) <= own) continue;
+      cx.reading.doubts.push_back(fill2("the words before {} describe a result, not {}",
+                                        tokens[numbers[row].token].text, slot.input->symbol));
+      cx.reading.value_named_as_result = true;
+      // "with a doubling time of 30 min?": the value is that result's,
+      // with no thing of its own after it ("capacity of 100 mM
+      // phosphate" is the phosphate's): offered, not placed.
+      const size_t after = t + 1 + numbers[row].extent();
+      const bool is_the_result =
+          t >= 2 && value_words_is(tokens[t - 1], WordClass::of_link) && tokens[t - 2].kind == TokenKind::word &&
+          words.contains(ask_normalize_word(tokens[t - 2].lower)) && numbers[row].words_end <= after &&
+          (after >= tokens.size() || tokens[after].kind != TokenKind::word || ask_is_stop_word(tokens[after].lower));
+      if (is_the_result)
+        if (std::optional<Suggestion> offer = ask_offer_value(tokens, numbers[row], slot, cx.evidence)) {
+          s.offers.emplace_back(row, std::move(*offer));
+          s.against_words.resize(s.pairs.size(), 0);
+          s.against_words[k] = 1;
+        }
+      break;
     }
   }
+}
 
-  // A placed number and its unit (or "%") are read: no later step reads
-  // them again, so the "/" of "3 m/s" is a unit's, not an asked quotient.
-  for (size_t k = 0; k < pairs.size(); ++k) {
-    if (k < against_words.size() && against_words[k]) continue;
-    const auto& [row, col] = pairs[k];
+// A placed number and its unit (or "%") are read: no later step reads
+// them again, so the "/" of "3 m/s" is a unit's, not an asked quotient.
+void write_placed_numbers(ReadContext& cx, const StatedRead& s) {
+  const std::vector<QuestionToken>& tokens = cx.tokens;
+  for (size_t k = 0; k < s.pairs.size(); ++k) {
+    if (k < s.against_words.size() && s.against_words[k]) continue;
+    const auto& [row, col] = s.pairs[k];
+    const NumberSlot& slot = s.slots[col];
+    const StatedNumber& number = s.numbers[row];
     ValueRead how;
-    std::optional<InputValue> value =
-        ask_stated_value(tokens, numbers[row], slots[col], leftover == k, cx.evidence, &how);
-    const StatedNumber& number = numbers[row];
+    std::optional<InputValue> value = ask_stated_value(tokens, number, slot, s.leftover == k, cx.evidence, &how);
     // A fraction "1/500" is its three tokens; a unit only its input reads
     // ("0.31 AU") is its number's.
     const size_t last = number.token + (number.numerator ? 2 : number.extent() + (number.unknown_unit ? 1 : 0));
     if (value) {
-      cx.state.placed.insert_or_assign(slots[col].input->symbol, std::move(*value));
+      cx.state.placed.insert_or_assign(slot.input->symbol, std::move(*value));
       reading_state_mark_placed(cx.state, number.token, last + 1);
-      reading_state_note_read(cx.state, tokens, slots[col].input->symbol, number.token, last + 1, std::move(how));
+      reading_state_note_read(cx.state, tokens, slot.input->symbol, number.token, last + 1, std::move(how));
     }
     for (size_t i = number.token; i <= last && i < tokens.size(); ++i) cx.state.consumed[i] = 1;
   }
-  // An offer stands only while its input has no value of its own.
-  for (auto& [row, offer] : offers) {
+}
+
+// An offer stands only while its input has no value of its own; a number
+// neither placed nor offered is unread.
+void keep_open_offers(ReadContext& cx, StatedRead& s) {
+  for (auto& [row, offer] : s.offers) {
     if (cx.state.placed.contains(offer.input)) {
       ++cx.reading.unread;
       continue;
     }
-    const StatedNumber& number = numbers[row];
-    for (size_t i = number.token; i <= number.token + number.extent() && i < tokens.size(); ++i) {
+    const StatedNumber& number = s.numbers[row];
+    for (size_t i = number.token; i <= number.token + number.extent() && i < cx.tokens.size(); ++i) {
       cx.state.consumed[i] = 1;
       cx.state.offered_from[i] = 1;
     }
     cx.reading.suggestions.push_back(std::move(offer));
   }
-  cx.reading.unread += unplaced_rows.size();
+  cx.reading.unread += s.unplaced_rows.size();
+}
+
+}  // namespace
+
+void read_stated_numbers(ReadContext& cx) {
+  StatedRead s;
+  gather_stated_numbers(cx, s);
+  s.slots = open_number_slots(cx);
+  if (s.numbers.empty()) {
+    read_time_points(cx, s.time_points, s.slots, std::vector<bool>(s.slots.size(), false));
+    return;
+  }
+  if (s.slots.empty()) {
+    cx.reading.unread += s.numbers.size();
+    return;
+  }
+  PairsAllowed allowed(cx, s.numbers, s.slots);
+  find_stocks_and_changes(cx, s, allowed);
+  refuse_by_size_and_amount(cx, s, allowed);
+  carry_stock_words_forward(cx, s);
+  name_made_amounts_final(cx, s);
+  find_passed_times(cx, s);
+  score_pairs(cx, s, allowed);
+  place_names_written_beside(cx, s, allowed);
+  place_by_words_and_kinds(cx, s, allowed);
+  offer_the_rest(cx, s);
+  read_time_points(cx, s.time_points, s.slots, s.col_done);
+  place_single_leftover(cx, s);
+  doubt_values_named_as_results(cx, s);
+  write_placed_numbers(cx, s);
+  keep_open_offers(cx, s);
 }
 
 void read_choices(ReadContext& cx) {
@@ -1643,7 +1747,7 @@ bool ask_is_sequence_run(std::string_view text) {
 void read_stated_sequence(ReadContext& cx) {
   const ProcInput* open = nullptr;
   for (const ProcInput& in : cx.procedure.inputs) {
-    if (in.type_name != "text") continue;
+    if (!ask_is_text_input_type(in.type_name)) continue;
     if (open != nullptr) return;  // two text inputs: no run is known to be one's
     open = &in;
   }
@@ -1678,7 +1782,7 @@ void read_values_and_needs(ReadContext& cx) {
       cx.reading.needs.push_back(in.symbol);
       continue;
     }
-    if (in.type_name == "choice") continue;
+    if (ask_is_choice_input_type(in.type_name)) continue;
     // An optional input the question seems to speak of, by a word rare
     // enough to tell capabilities apart, but whose value was not read.
     ModelTextWords scratch;

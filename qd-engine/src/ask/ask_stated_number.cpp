@@ -30,8 +30,11 @@ namespace {
 // "percent" (1), "per cent" (2); 0 for none.
 size_t percent_after(const std::vector<QuestionToken>& tokens, size_t at) {
   if (at + 1 >= tokens.size()) return 0;
-  if (tokens[at + 1].text == "%" || tokens[at + 1].lower == "percent" || tokens[at + 1].lower == "pc") return 1;
-  return ask_word_at(tokens, at + 2) && tokens[at + 1].lower == "per" && tokens[at + 2].lower == "cent" ? 2 : 0;
+  if (tokens[at + 1].text == "%" || value_words_is(tokens[at + 1], WordClass::percent_word)) return 1;
+  return ask_word_at(tokens, at + 2) && value_words_is(tokens[at + 1], WordClass::per) &&
+                 value_words_is(tokens[at + 2], WordClass::cent)
+             ? 2
+             : 0;
 }
 
 // No unit, or one of no dimension ("%", "1"): the number stands for itself.
@@ -39,7 +42,9 @@ bool is_pure(const std::optional<UnitReading>& unit) { return !unit || unit->uni
 
 // Words after a number that count it without giving it a dimension: a
 // "10x" stock, a "5 fold" change.
-bool is_dimension_one_word(std::string_view lower) { return lower == "x" || lower == "fold"; }
+bool is_dimension_one_word(std::string_view lower) {
+  return value_words_is(lower, WordClass::times_sign) || value_words_is(lower, WordClass::fold);
+}
 
 // Whether the number at `at` is followed by a word written as a unit that
 // the unit reader does not read: "10 kb", "50 nt/s", "3kDa". A unit is
@@ -104,7 +109,8 @@ bool is_ratio_at(const std::vector<QuestionToken>& tokens, size_t at) {
 // after it that counts or measures it ("1 in 50 cells" is no dilution, "1
 // in 10 min" no ratio).
 bool one_in_at(const std::vector<QuestionToken>& tokens, size_t at) {
-  if (at + 2 >= tokens.size() || tokens[at + 1].lower != "in" || tokens[at + 2].kind != TokenKind::number ||
+  if (at + 2 >= tokens.size() || !value_words_is(tokens[at + 1], WordClass::in_link) ||
+      tokens[at + 2].kind != TokenKind::number ||
       !(tokens[at].value > 0.0) || !(tokens[at + 2].value >= tokens[at].value))
     return false;
   if (at + 3 >= tokens.size() || tokens[at + 3].kind != TokenKind::word) return tokens.size() <= at + 3 || tokens[at + 3].text != "%";
@@ -112,8 +118,8 @@ bool one_in_at(const std::vector<QuestionToken>& tokens, size_t at) {
   // A small word ends the ratio's phrase ("1 in 50 in a 5 mm cuvette", "1
   // in 50 with water"); a noun makes it a share of things ("1 in 50 cells"),
   // and so does "of" ("1 in 50 of them").
-  return value_words_is(next, WordClass::diluting) || next == "and" || next == "then" || next == "or" || next == "followed" ||
-         (ask_is_stop_word(next) && next != "of");
+  return value_words_is(next, WordClass::diluting) || value_words_is(next, WordClass::next_step) ||
+         (ask_is_stop_word(next) && !value_words_is(next, WordClass::of_link));
 }
 
 // A number glued to "/" and another number: "1/50".
@@ -171,7 +177,7 @@ std::optional<double> slot_number(const std::vector<QuestionToken>& tokens, cons
     // Each part of a ratio reads as it would alone: "1:50.000" as "50.000"
     // does in this question.
     const std::string second = tokens[number.token + 2].text + (number.percent ? "%" : "");
-    if (tokens[number.token + 1].lower == "in") {
+    if (value_words_is(tokens[number.token + 1], WordClass::in_link)) {
       // "1 in 50" is one part in the whole: only a dilution reads it.
       if (!slot.input->facts.dilution_factor) return std::nullopt;
       const TypedReading typed =
@@ -211,7 +217,7 @@ std::optional<double> slot_number(const std::vector<QuestionToken>& tokens, cons
   const QuestionToken& token = tokens[number.token];
   // "1 in 50 mL": the 1 of a dilution written in words is no factor of 1.
   if (slot.input->facts.dilution_factor && number.token + 2 < tokens.size() &&
-      tokens[number.token + 1].lower == "in" && tokens[number.token + 2].kind == TokenKind::number)
+      value_words_is(tokens[number.token + 1], WordClass::in_link) && tokens[number.token + 2].kind == TokenKind::number)
     return std::nullopt;
   if (slot.input->facts.dilution_factor && number.dilution_named && plain_value(number) && !number.percent &&
       number.magnitude == 1.0) {
@@ -276,7 +282,7 @@ bool ask_stated_apart(const std::vector<QuestionToken>& tokens, const std::vecto
     if (!v.unit && !v.count) return false;
     if (k + 1 == values.size()) break;
     for (size_t i = v.token + v.extent() + 1; i < values[k + 1]->token && i < tokens.size(); ++i)
-      if (tokens[i].lower == "and" || tokens[i].lower == "or") return false;
+      if (value_words_is(tokens[i], WordClass::list_joiner)) return false;
   }
   return true;
 }
@@ -372,7 +378,8 @@ std::optional<double> ratio_per(const std::vector<QuestionToken>& tokens, const 
                                 const InputFacts& facts) {
   const size_t t = number.token;
   if (facts.ratio_first.empty() || number.unit || number.count || number.percent || number.ratio ||
-      number.numerator || t + 3 >= tokens.size() || tokens[t + 2].lower != "per" || !(tokens[t].value > 0.0))
+      number.numerator || t + 3 >= tokens.size() || !value_words_is(tokens[t + 2], WordClass::per) ||
+      !(tokens[t].value > 0.0))
     return std::nullopt;
   if (names_thing(tokens[t + 1], facts.ratio_first) && names_thing(tokens[t + 3], facts.ratio_second))
     return tokens[t].value * number.magnitude;
@@ -422,7 +429,7 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
   // sample, unless the input is the factor per step.
   if (slot.input->facts.dilution_factor && !slot.input->facts.per_step)
     for (size_t k = number.token + 1; k < tokens.size() && k <= number.token + 4; ++k)
-      if (tokens[k].lower == "serial") return std::nullopt;
+      if (value_words_is(tokens[k], WordClass::serial)) return std::nullopt;
   // "45 cells counted": a number of things is a count, never the factor a
   // sample was diluted by, though "counted" is a word of its description.
   if (slot.input->facts.dilution_factor && !number.unit && !number.count && number.token + 1 < tokens.size() &&
@@ -432,9 +439,9 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
       return std::nullopt;
   // "four 10-fold steps": a fold is a factor, never a count of the things
   // after it.
-  if (input.type_name == "integer" && number.token + 2 < tokens.size() && tokens[number.token + 1].text == "-" &&
+  if (ask_is_integer_input_type(input.type_name) && number.token + 2 < tokens.size() && tokens[number.token + 1].text == "-" &&
       !tokens[number.token + 1].space_before && !tokens[number.token + 2].space_before &&
-      tokens[number.token + 2].lower == "fold")
+      value_words_is(tokens[number.token + 2], WordClass::fold))
     return std::nullopt;
   std::optional<double> read;  // the one reading of what is written, where it decides
   if (number.count) {
@@ -497,19 +504,20 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
     // box's reading of written forms is the reader's: "0.5" as a dilution
     // is its factor 2, "0.9 percent" a share, "12,5%" a decimal comma.
     // "1 in 50 mL": the 1 of a dilution written in words is no factor of 1.
-    if (input.facts.dilution_factor && number.token + 2 < tokens.size() && tokens[number.token + 1].lower == "in" &&
+    if (input.facts.dilution_factor && number.token + 2 < tokens.size() &&
+        value_words_is(tokens[number.token + 1], WordClass::in_link) &&
         tokens[number.token + 2].kind == TokenKind::number)
       return std::nullopt;
     const TypedReading typed = typed_value_read(input, own_text(tokens, number), "", evidence);
     if (!typed.ok() || typed.value->is_list || !input_facts_admit(input.facts, typed.value->value))
       return std::nullopt;
     said(typed);
-    if (input.type_name == "integer") return InputValue::from_int(saturate_to_int64(typed.value->value));
+    if (ask_is_integer_input_type(input.type_name)) return InputValue::from_int(saturate_to_int64(typed.value->value));
     return InputValue::from_float(typed.value->value);
   }
   std::optional<double> value = read ? read : slot_number(tokens, number, slot, evidence, how);
   if (!value) return std::nullopt;
-  const bool integer = input.type_name == "integer";
+  const bool integer = ask_is_integer_input_type(input.type_name);
   if (integer && (!num_is_whole(*value) || (number.percent && !leftover))) return std::nullopt;
   // A per cent is a share: no value of a reading that is no share ("98%"
   // is no Ct).
@@ -534,7 +542,7 @@ int written_order(const std::vector<QuestionToken>& tokens, const InputFacts& fa
     const QuestionToken& sign = tokens[i + 1];
     const bool colon = sign.kind == TokenKind::symbol && sign.text == ":" && !sign.space_before &&
                        !tokens[i + 2].space_before;
-    if (!colon && sign.lower != "per") continue;
+    if (!colon && !value_words_is(sign, WordClass::per)) continue;
     if (names_thing(tokens[i], facts.ratio_first) && names_thing(tokens[i + 2], facts.ratio_second)) own = true;
     if (names_thing(tokens[i], facts.ratio_second) && names_thing(tokens[i + 2], facts.ratio_first)) turned = true;
   }
@@ -560,7 +568,7 @@ size_t ask_unread_per_unit_end(const std::vector<QuestionToken>& tokens, const S
   if (!word(k) || !word(k + 2)) return at;
   const QuestionToken& per = tokens[k + 1];
   const bool slash = per.text == "/" && !per.space_before && !tokens[k + 2].space_before;
-  if (!slash && per.lower != "per") return at;
+  if (!slash && !value_words_is(per, WordClass::per)) return at;
   // "per SOP", "per the protocol": as a text says, no unit.
   if (!slash && value_words_is(tokens[k + 2].lower, WordClass::reference)) return at;
   // The thing counted is a noun, not a unit or a scale ("3k per hour").
@@ -606,7 +614,7 @@ bool ask_symbol_written_as(std::string_view lower, const ProcInput& input) {
 bool ask_word_is_symbol(const QuestionToken& word, const ProcInput& input) {
   if (word.kind != TokenKind::word || !ask_symbol_written_as(word.lower, input)) return false;
   if (utf8_char_count(input.symbol) > 1) return !ask_is_stop_word(word.lower);
-  return word.text == input.symbol && word.lower != "a";
+  return word.text == input.symbol && !value_words_is(word, WordClass::indefinite_article);
 }
 
 }  // namespace qd

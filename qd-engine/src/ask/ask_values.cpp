@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "pack/value_words.h"
 #include "text/ascii.h"
 #include "text/num_text.h"
 #include "text/unicode_text.h"
@@ -110,7 +111,8 @@ std::optional<UnitReading> ask_read_unit_text(std::span<const QuestionToken> tok
     // a blank after an exponent goes on to the next factor.
     // So are the words of a rate written out ("3 per min", "5 mg per mL").
     if (i >= 2 && t.space_before) {
-      const bool per = t.kind == TokenKind::word && (t.lower == "per" || tokens[position + i - 1].lower == "per");
+      const bool per = t.kind == TokenKind::word && (value_words_is(t, WordClass::per) ||
+                                                       value_words_is(tokens[position + i - 1], WordClass::per));
       if ((!ends_in_exponent(buffer) && !per) || t.kind != TokenKind::word) break;
       buffer += ' ';
     }

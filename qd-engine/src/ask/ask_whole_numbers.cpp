@@ -148,10 +148,10 @@ std::optional<Whole> power_after(const std::vector<QuestionToken>& t, size_t m, 
   if (m + 1 >= t.size()) return std::nullopt;
   const QuestionToken& times = t[m + 1];
   std::optional<Whole> exponent;
-  if (is_number(t, m + 2) && t[m + 2].text == "10" && (times.lower == "x" || times.text == "*") &&
+  if (is_number(t, m + 2) && t[m + 2].text == "10" && (value_words_is(times, WordClass::times_sign) || times.text == "*") &&
       (times.kind == TokenKind::word || times.kind == TokenKind::symbol)) {
     exponent = exponent_after(t, m + 2);
-  } else if (times.kind == TokenKind::word && times.lower == "x10") {
+  } else if (times.kind == TokenKind::word && value_words_is(times, WordClass::times_ten)) {
     exponent = exponent_after(t, m + 1);
   } else if (const std::optional<std::string> glued_exponent = glued_superscript_power(times)) {
     exponent = Whole{m + 1, *glued_exponent};
@@ -211,11 +211,14 @@ std::optional<Whole> read_range(const std::vector<QuestionToken>& t, size_t i) {
   // "grew from 5e4 to 8e5" is a change from one amount to the other; "rose
   // from 25 to 37 °C" still reads its first number in the unit after the
   // second, as a range.
-  const bool changed = before == "from" && i >= 2 && value_words_is(t[i - 2].lower, WordClass::changing) &&
+  const bool changed = value_words_is(before, WordClass::series_start) && i >= 2 &&
+                       value_words_is(t[i - 2].lower, WordClass::changing) &&
                        !dimensioned_unit_after(t, i + 2);
-  if (t[i + 1].lower == "to" && !changed && !value_words_is(before, WordClass::diluting) && t[i].value < t[i + 2].value)
+  if (value_words_is(t[i + 1], WordClass::to_link) && !changed && !value_words_is(before, WordClass::diluting) &&
+      t[i].value < t[i + 2].value)
     return Whole{i + 2, ""};
-  if (t[i + 1].lower == "and" && before == "between") return Whole{i + 2, ""};
+  if (value_words_is(t[i + 1], WordClass::conjunction) && value_words_is(before, WordClass::between))
+    return Whole{i + 2, ""};
   return std::nullopt;
 }
 
@@ -383,7 +386,7 @@ std::optional<size_t> unreadable_number_end(const std::vector<QuestionToken>& t,
   }
   // "O.31", "o.5", "l.5": a letter that looks like a digit, then a number
   // that opens with its point.
-  if (t[i].kind == TokenKind::word && (t[i].text == "O" || t[i].text == "o" || t[i].text == "l") &&
+  if (t[i].kind == TokenKind::word && value_words_is(t[i], WordClass::digit_letter) &&
       is_number(t, i + 1) && ask_glued_at(t, i + 1) && t[i + 1].text.front() == '.')
     return i + 1;
   if (t[i].kind != TokenKind::number || !ask_glued_at(t, i + 1) || t[i + 1].text != "." || !is_number(t, i + 2))

@@ -119,6 +119,9 @@ InputType input_type_from_name(std::string_view type_name);
 inline bool ask_is_list_input_type(std::string_view t) { return t == "edges" || t == "vector" || t == "matrix"; }
 inline bool ask_is_number_input_type(std::string_view t) { return t.empty() || t == "integer" || t == "number"; }
 inline bool ask_is_choice_input_type(std::string_view t) { return t == "choice"; }
+inline bool ask_is_integer_input_type(std::string_view t) { return t == "integer"; }
+inline bool ask_is_text_input_type(std::string_view t) { return t == "text"; }
+inline bool ask_is_vector_input_type(std::string_view t) { return t == "vector"; }
 
 // How a "%" written after a plain number reads.
 enum class PercentReading : uint8_t {

@@ -770,7 +770,7 @@ bool noun_label(Beside& b, size_t i, const NumberWritten&, std::string_view name
     first = k;
   size_t last = end;
   // "replicate 3 of 3", "lane 2 of 12": the count is the name's too.
-  if (count == 1 && end + 1 < b.t.size() && value_words_is(b.t[end].lower, WordClass::of_count) &&
+  if (count == 1 && end + 1 < b.t.size() && value_words_is(b.t[end].lower, WordClass::of_link) &&
       digits_at(b.t, end + 1) && !counts_a_noun(b, end + 1) && !b.reader.number(end + 1).unit &&
       !b.reader.number(end + 1).counted)
     last = end + 2;

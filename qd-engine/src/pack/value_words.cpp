@@ -226,10 +226,75 @@ constexpr LexiconRow kLexicon[] = {
     // the count a label is one of ("replicate 3 of 3"), a wavelength's
     // phrase ("read at a wavelength of 260 nm") and what a value is taken at.
     {WordClass::run_joiner, "and or to"},
-    {WordClass::of_count, "of"},
+    {WordClass::of_link, "of"},
     {WordClass::reading_verb, "read"},
     {WordClass::wavelength_joiner, "at of a is the"},
     {WordClass::condition_linker, "at"},
+    // The small words the readers of values and names go by.
+    {WordClass::article, "a an the"},
+    {WordClass::indefinite_article, "a an"},
+    {WordClass::conjunction, "and"},
+    {WordClass::alternative, "or"},
+    {WordClass::list_joiner, "and or"},
+    {WordClass::value_link, "= : of is"},
+    {WordClass::past_be, "was were"},
+    {WordClass::in_link, "in"},
+    {WordClass::ratio_in, "in to"},
+    {WordClass::per, "per"},
+    {WordClass::to_link, "to"},
+    {WordClass::destination, "to into"},
+    {WordClass::particle_up, "up"},
+    {WordClass::between, "between"},
+    {WordClass::wh_word, "what which how"},
+    {WordClass::how, "how"},
+    {WordClass::delta, "delta \u03b4 \u0394"},
+    // Numbers in words, and the signs written with them.
+    {WordClass::one, "one"},
+    {WordClass::half, "half"},
+    {WordClass::number_plural, "hundreds thousands"},
+    {WordClass::number_scale, "dozen hundred thousand million"},
+    {WordClass::factor, "factor"},
+    {WordClass::times_word, "times fold"},
+    {WordClass::times_sign, "x"},
+    {WordClass::times_ten, "x10"},
+    {WordClass::digit_letter, "O o l", Match::cased},
+    {WordClass::percent_word, "percent pc"},
+    {WordClass::cent, "cent"},
+    // Dilutions, series, lists of names and values.
+    {WordClass::adding_joiner, "with plus + and"},
+    {WordClass::then_word, "then followed again"},
+    {WordClass::next_step, "and then or followed"},
+    {WordClass::stock_joiner, "of at is was = : a the concentration"},
+    {WordClass::serial, "serial"},
+    {WordClass::successive, "successive consecutive"},
+    {WordClass::dilution_step, "step steps dilution dilutions"},
+    {WordClass::respectively, "respectively"},
+    {WordClass::order_noun, "order"},
+    {WordClass::demonstrative, "that this"},
+    {WordClass::names_to_values, "are were of at = :"},
+    {WordClass::values_to_names, "for as are were at of"},
+    {WordClass::naming_for, "for as"},
+    {WordClass::value_giver, "for as in per"},
+    {WordClass::list_link, "= : of are were"},
+    {WordClass::withdraw_opener, "i or"},
+    {WordClass::name_ending, "without"},
+    {WordClass::source_verb, "made built taken grown drawn"},
+    // Beside a choice's word: an amount keeps it the choice ("strong
+    // base", "excess acid"); a compound's tail, an enzyme's name or a
+    // hyphened modifier makes it part of another name ("acid form", "RNA
+    // polymerase", "RNA-free"). Words of change in -ase are no enzymes.
+    {WordClass::amount_word, "strong added adding add adds excess extra more some concentrated dilute pure"},
+    {WordClass::compound_tail, "form forms salt salts dissociation"},
+    {WordClass::not_an_enzyme, "increase decrease release purchase disease phrase"},
+    {WordClass::hyphen_modifier, "free binding bound dependent specific based like depleted directed derived "
+                                 "coated treated seq"},
+    {WordClass::apparent, "app"},
+    {WordClass::well, "well wells"},
+    {WordClass::plate, "plate plates"},
+    {WordClass::across, "across wide"},
+    {WordClass::label_joiner, "of for ,"},
+    {WordClass::number_short, "no"},
+    {WordClass::reagent_skip, "of the"},
 };
 
 // The numbers written in words, with their values.
@@ -335,15 +400,11 @@ std::optional<double> value_words_multiplier(std::string_view lower) {
 
 namespace {
 
-WordClasses class_set(WordClass cls) {
-  WordClasses out;
-  out.add(cls);
-  return out;
-}
+static_assert(static_cast<size_t>(WordClass::kLast) < 192, "a WordClasses holds 192 classes");
 
 constexpr WordClasses kEveryClass = [] {
   WordClasses out;
-  for (size_t c = 0; c < 128; ++c) out.add(static_cast<WordClass>(c));
+  for (size_t c = 0; c <= static_cast<size_t>(WordClass::kLast); ++c) out.add(static_cast<WordClass>(c));
   return out;
 }();
 
@@ -377,11 +438,14 @@ class LexiconIndex {
     if (lower.empty() || !by_first_[static_cast<unsigned char>(lower[0])].meets(wanted) ||
         !by_length_[std::min<size_t>(lower.size(), kLongest)].meets(wanted))
       return {};
-    for (size_t at = hash(lower) & kMask;; at = (at + 1) & kMask) {
-      const Slot& slot = slots_[at];
-      if (slot.word.empty()) return {};
-      if (slot.word == lower) return slot.classes;
-    }
+    return exact(lower);
+  }
+
+  // Whether the word is one of a word row of the class: the first byte and
+  // the length tell most words apart before the word is hashed.
+  bool exact_is(std::string_view lower, WordClass cls) const {
+    return !lower.empty() && by_first_[static_cast<unsigned char>(lower[0])].has(cls) &&
+           by_length_[std::min<size_t>(lower.size(), kLongest)].has(cls) && exact(lower).has(cls);
   }
 
   // Whether the word matches a stem, ending or cased row of the class.
@@ -422,7 +486,16 @@ class LexiconIndex {
   static constexpr size_t kSlots = 4096;
   static constexpr size_t kMask = kSlots - 1;
   static constexpr size_t kLongest = 31;  // longer words share the last length
-  static constexpr size_t kClasses = 128;
+  static constexpr size_t kClasses = static_cast<size_t>(WordClass::kLast) + 1;
+
+  // The classes of a word of the word rows, none for any other word.
+  WordClasses exact(std::string_view lower) const {
+    for (size_t at = hash(lower) & kMask;; at = (at + 1) & kMask) {
+      const Slot& slot = slots_[at];
+      if (slot.word.empty()) return {};
+      if (slot.word == lower) return slot.classes;
+    }
+  }
 
   static size_t hash(std::string_view w) {
     uint32_t h = 2166136261u;  // FNV-1a
@@ -461,7 +534,7 @@ bool value_words_is(std::string_view text, std::string_view lower, WordClass cls
   if (cls == WordClass::number) return value_words_number(lower).has_value();
   if (cls == WordClass::stop) return ask_is_stop_word(lower);
   const LexiconIndex& index = lexicon_index();
-  return index.exact(lower, class_set(cls)).has(cls) || index.other(text, lower, cls);
+  return index.exact_is(lower, cls) || index.other(text, lower, cls);
 }
 
 std::optional<std::string_view> value_words_stem(std::string_view lower, WordClass cls) {

@@ -34,6 +34,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/tokens.h"
+
 namespace qd {
 
 // What a word says of the number beside it, or of the span it is part of.
@@ -111,10 +113,74 @@ enum class WordClass : uint8_t {
   clause_opener,     // before an imperative that opens a clause: "and", "then", "please"
   result_verb,       // after a value, says what it gave or showed: "gave", "yields", "respectively"
   run_joiner,        // joins the values of a run: "and", "or", "to" ("lanes 1 to 4")
-  of_count,          // before the count a label's number is one of: "of" ("replicate 3 of 3")
+  of_link,           // joins a thing to what it is of: "of" ("replicate 3 of 3", "Km of 2 mM")
   reading_verb,      // a verb that reads a light, in a form no ending marks: "read"
   wavelength_joiner, // joins a wavelength's phrase to its value: "at", "of", "a", "is", "the"
   condition_linker,  // before what a value is taken at: "at" ("measured at 25 °C")
+  // The small words the readers of values and names go by.
+  article,            // "a", "an", "the"
+  indefinite_article, // "a", "an": before "dozen", "half", a unit's count
+  conjunction,        // adds one more of the same: "and"
+  alternative,        // offers another: "or"
+  list_joiner,        // joins a list's last member: "and", "or"
+  value_link,         // between a name and its value: "=", ":", "of", "is"
+  past_be,            // "was", "were"
+  in_link,            // "in": "1 in 50", "in order", "concentrations in mM"
+  ratio_in,           // between the two numbers of a ratio in words: "one in fifty", "one to fifty"
+  per,                // divides what comes before by what follows: "per"
+  to_link,            // towards an end: "to" ("grew to", "10 to 20")
+  destination,        // what something is put or made into: "to", "into"
+  particle_up,        // "up" of "went up to"
+  between,            // "between 10 and 20"
+  wh_word,            // opens an asked clause: "what", "which", "how"
+  how,                // "how" of "how long", "how far"
+  delta,              // a change written as its letter's name: "delta", "δ", "Δ"
+  // Numbers in words, and the signs written with them.
+  one,                // "one", before "in" or "to" a ratio's first number
+  half,               // "half": no count alone ("half an hour")
+  number_plural,      // a number word in the plural that counts nothing: "hundreds"
+  number_scale,       // a number word an article or "and" stands beside: "a dozen", "hundred and"
+  factor,             // "by a factor of fifty"
+  times_word,         // after a number, a number of times: "times", "fold"
+  times_sign,         // the letter a product is written with: "x" ("1x PBS", "2 x 10^6")
+  times_ten,          // a product with ten as one word: "x10" ("2.5 x10^-6")
+  digit_letter,       // a letter written for a digit, as written: "O", "o", "l" ("O.31")
+  percent_word,       // a per cent in one word: "percent", "pc"
+  cent,               // "cent" of "per cent"
+  // What the readers of dilutions, series, names and lists go by.
+  adding_joiner,      // adds a volume to another: "with", "plus", "+", "and"
+  then_word,          // one step after another: "then", "followed", "again"
+  next_step,          // after a dilution's number, a step or an alternative goes on: "and", "then", "or"
+  stock_joiner,       // between a stock's name and its concentration: "of", "is", "=", "the"
+  serial,             // "serial" of "serial dilutions": each step the same
+  successive,         // steps one after another: "successive", "consecutive"
+  dilution_step,      // a step of a series: "step", "dilutions"
+  respectively,       // values and names in the same order: "respectively"
+  order_noun,         // "order" of "in that order"
+  demonstrative,      // "that", "this"
+  names_to_values,    // after names, before their values: "are", "were", "of", "at", "="
+  values_to_names,    // after values, before their names: "for", "as", "are", "were", "at", "of"
+  naming_for,         // gives values to names: "for", "as"
+  value_giver,        // before a value's own noun: "for", "as", "in", "per"
+  list_link,          // before a list's values: "=", ":", "of", "are", "were"
+  withdraw_opener,    // opens a taking back: "I" (of "I mean"), "or" (of "or rather")
+  name_ending,        // ends a head word's phrase though no stop word: "without"
+  source_verb,        // made from a source, in a form no ending marks: "made", "grown", "taken"
+  // Words beside a choice's word ("acid", "RNA") that keep it the choice,
+  // or make it part of another name.
+  amount_word,        // how much or how strong, or added: "strong", "added", "excess", "pure"
+  compound_tail,      // makes one name with the word before: "form", "salt", "dissociation"
+  not_an_enzyme,      // ends in -ase, no enzyme: "increase", "release", "disease"
+  hyphen_modifier,    // joined by a hyphen, a modifier: "RNA-free", "ssDNA-binding", "RNA-seq"
+  // Words of the wells of a plate, the apparent constants and a size across.
+  apparent,           // "app" of "Km,app" and "Km(app)"
+  well,               // "well", "wells"
+  plate,              // "plate", "plates"
+  across,             // a size across a round thing: "across", "wide"
+  label_joiner,       // joins a thing's name to what it is of: "of", "for", ","
+  number_short,       // shortens "number" before one: "no" ("sample no. 14")
+  reagent_skip,       // passed over before a reagent's name: "of", "the" ("900 uL of the diluent")
+  kLast = reagent_skip,
 };
 
 // A set of the lexicon's classes, a bit per class.
@@ -122,21 +188,22 @@ class WordClasses {
  public:
   constexpr WordClasses() = default;
   constexpr bool has(WordClass cls) const { return (bits_[index(cls)] >> shift(cls)) & 1u; }
-  constexpr bool any() const { return (bits_[0] | bits_[1]) != 0; }
+  constexpr bool any() const { return (bits_[0] | bits_[1] | bits_[2]) != 0; }
   constexpr bool meets(const WordClasses& other) const {
-    return ((bits_[0] & other.bits_[0]) | (bits_[1] & other.bits_[1])) != 0;
+    return ((bits_[0] & other.bits_[0]) | (bits_[1] & other.bits_[1]) | (bits_[2] & other.bits_[2])) != 0;
   }
   constexpr void add(WordClass cls) { bits_[index(cls)] |= uint64_t{1} << shift(cls); }
   constexpr WordClasses& operator|=(const WordClasses& other) {
     bits_[0] |= other.bits_[0];
     bits_[1] |= other.bits_[1];
+    bits_[2] |= other.bits_[2];
     return *this;
   }
 
  private:
   static constexpr size_t index(WordClass cls) { return static_cast<size_t>(cls) / 64; }
   static constexpr unsigned shift(WordClass cls) { return static_cast<unsigned>(cls) % 64; }
-  uint64_t bits_[2] = {0, 0};
+  uint64_t bits_[3] = {0, 0, 0};
 };
 
 struct MultiplierWord {
@@ -155,6 +222,15 @@ std::optional<double> value_words_multiplier(std::string_view lower);
 // a case decides. Callers without the written form pass `lower` twice.
 bool value_words_is(std::string_view text, std::string_view lower, WordClass cls);
 inline bool value_words_is(std::string_view lower, WordClass cls) { return value_words_is(lower, lower, cls); }
+
+// Whether a question's token is of the class, as written and lower-cased
+// (a symbol's row too: "=", "+"); and whether tokens[k] is there and is.
+inline bool value_words_is(const QuestionToken& token, WordClass cls) {
+  return value_words_is(token.text, token.lower, cls);
+}
+inline bool value_words_at(const std::vector<QuestionToken>& tokens, size_t k, WordClass cls) {
+  return k < tokens.size() && value_words_is(tokens[k], cls);
+}
 
 // The word's stem before an ending of the class (acid_ending,
 // salt_ending), or nullopt where it ends with none or is the ending alone:
