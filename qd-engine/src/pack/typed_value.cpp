@@ -889,229 +889,137 @@ std::optional<TypedReading> counted_unit_in_another_case(const ProcInput& input,
                          *meant, one_way_text(number) + " " + written);
 }
 
-TypedReading read_number(const ProcInput& input, std::string_view text, std::string_view unit_box,
-                         const ReadingContext* judge, bool quiet) {
+// A number read with its unit, for an input that has a dimension: the unit
+// written after it or in the unit box, converted to the input's SI unit.
+TypedReading read_dimensioned(const ProcInput& input, const QuantityKind& kind, std::string_view text,
+                              std::string_view unit_box, const TypedNumber& shaped, const TypedNumber& n, bool quiet) {
   const std::string head = input.symbol + ": ";
-  if (judge != nullptr) {
-    if (const std::optional<TwoReadings> two = two_readings_of(text)) {
-      return judge_two_readings(input, text, unit_box, *two, *judge);
+  if (n.per_cent) {
+    std::string said = input.symbol + " takes a value and its unit, not a per cent";
+    if (const KindUnits* lab = units_kind_units(kind.unit)) {
+      said += ": type the value, and its unit in the unit box, e.g. " + units_kind_examples(*lab);
     }
+    return refused(TypedRefusal::per_cent_not_taken, said + ".");
   }
-  std::optional<TypedNumber> shaped = read_typed_number(text);
-  if (shaped && !shaped->rest.empty() && (shaped->rest[0] == ',' || shaped->rest[0] == '.')) {
-    // "1,5 1/h" and "13,000 1/h": the number ends at its blank, where a
-    // unit that begins with a digit follows it.
-    const size_t blank = text.find(' ');
-    if (blank != std::string_view::npos) {
-      if (std::optional<TypedNumber> head = read_typed_number(text.substr(0, blank)); head && head->rest.empty()) {
-        shaped = head;
-        shaped->rest = trim_white_space(text.substr(blank + 1));
-      }
-    }
+  std::string_view unit_text = n.rest.empty() ? trim_white_space(unit_box) : n.rest;
+  const KindUnits* lab = units_kind_units(kind.unit);
+  if (unit_text.empty()) {
+    return refused(TypedRefusal::unit_missing, "Choose a unit for " + input.symbol +
+                                                   (lab ? " (e.g. " + units_kind_examples(*lab) + ")." : "."));
   }
-  if (!shaped) return refused(TypedRefusal::not_a_number, head + echo(text) + " is not a number.");
-  TypedNumber n = *shaped;
-  if (!n.per_cent && !n.rest.empty() && per_cent_words(input, n.rest)) {
-    n.per_cent = true;
-    n.rest = {};
-  }
-  if (!std::isfinite(n.value) || !std::isfinite(n.first) || !std::isfinite(n.second)) return too_large(input);
-  if (n.value == 0.0 && shaped->shape != NumberShape::Ratio) {
-    // "1e-400" is no zero: it is beyond the smallest number a double holds.
-    std::string_view digits = text.substr(0, text.size() - n.rest.size());
-    if (shaped->shape == NumberShape::Power) {
-      // "0 x 10^3" is 0: only the digits before the power can make it no zero.
-      for (const std::string_view times : {"x", "X", "*", "\u00d7", "\u00b7", "\u22c5"}) {
-        if (const size_t at = digits.find(times); at != std::string_view::npos) digits = digits.substr(0, at);
-      }
-    }
-    const size_t e = digits.find_first_of("eE");
-    if (digits.substr(0, e).find_first_of("123456789") != std::string_view::npos) {
-      return refused(TypedRefusal::too_large, input.symbol + ": " + echo(text) +
-                                                  " is too small for a number: the smallest this program takes is "
-                                                  "about 5e-324.");
-    }
-  }
-  if (std::optional<TypedReading> d = dilution_form(input, text, n)) {
-    // "1:30" with "hours" in the unit box: a dilution written as one takes
-    // no unit, and no factor of it is read in one.
-    if (const std::string_view box = trim_white_space(unit_box); !box.empty() && d->refusal != TypedRefusal::per_cent_not_taken)
-      return refused(TypedRefusal::unit_other_kind, head + echo(text) + " is a dilution, which takes no unit: clear the "
-                                                                        "unit box (" + echo(box) + ").");
-    return *d;
-  }
-  if (n.shape == NumberShape::Ratio) {
-    // A time written as on a clock, 1:30, in a box of hours or minutes.
-    // The unit of the time: in the unit box, or written after the number.
-    const std::string_view box = n.rest.empty() ? trim_white_space(unit_box) : trim_white_space(n.rest);
-    const std::string_view digits = trim_white_space(text.substr(0, text.size() - n.rest.size()));
-    const size_t colon = digits.find(':');
-    const bool clock = colon != std::string_view::npos && digits.size() - colon == 3 &&
-                       is_ascii_digits(digits.substr(colon + 1)) && is_ascii_digits(digits.substr(0, colon));
-    if (dimensioned(input) != nullptr && clock_unit(input, box) && clock && n.second < 60.0) {
-      n.value = n.first + n.second / 60.0;
-      n.shape = NumberShape::Plain;
-      if (!n.rest.empty()) unit_box = n.rest;
-      n.rest = {};
-    } else if (input.facts.ratio && n.second != 0.0) {
-      // "3:1" is 3 for a ratio itself, in the order its description names
-      // ("insert:vector": "4:1" is four inserts to a vector); words before
-      // it that name the other order turn it (typed_value_read).
-      if (!input.facts.ratio_first.empty() && !n.rest.empty())
-        return refused(TypedRefusal::not_one_number, head + "write one number, not a ratio.");
-      if (const std::string_view box = trim_white_space(unit_box); !box.empty() && n.rest.empty())
-        return refused(TypedRefusal::unit_other_kind, head + echo(text) + " is a ratio, which takes no unit: clear the "
-                                                                          "unit box (" + echo(box) + ").");
-      n.value = exact_ratio(n.first, n.second);
-    } else {
-      return refused(TypedRefusal::not_one_number, head + "write one number, not a ratio.");
-    }
-  }
-  if (starts_range(n.rest)) {
-    if (std::optional<TypedReading> words = ratio_in_words(input, text, n)) return *words;
-    return refused(TypedRefusal::range_written, head + echo(text) + " is a range: type one value.");
-  }
-  if (std::optional<std::string> said = no_number_tail(text, n.rest)) {
-    return refused(TypedRefusal::not_one_number, head + *said + ": write one number.");
-  }
-
-  if (n.shape == NumberShape::Plain && !n.per_cent && n.rest.find_first_of("0123456789") != std::string_view::npos) {
-    if (const std::optional<double> seconds = compound_time_seconds(text)) {
-      const Dimension time = time_dimension();
-      if (const QuantityKind* quantity = dimensioned(input); quantity && quantity->dim == time) {
-        return with_value(input, *seconds, number_text(*seconds), "s");
-      }
-      if (const std::optional<WrittenUnit>& own = input.facts.stated_unit;
-          own && !dimensioned(input) && own->unit.dim == time && own->counted == Counted::none) {
-        const double v = round_to_digits(*seconds / own->unit.scale, 15);
-        return with_value(input, v, number_text(v), "");
-      }
-    }
-  }
-  const bool integer = input.type == InputType::Integer;
-  if (const QuantityKind* quantity = dimensioned(input)) {
-    const QuantityKind& kind = *quantity;
-    if (n.per_cent) {
-      std::string said = input.symbol + " takes a value and its unit, not a per cent";
-      if (const KindUnits* lab = units_kind_units(kind.unit)) {
-        said += ": type the value, and its unit in the unit box, e.g. " + units_kind_examples(*lab);
-      }
-      return refused(TypedRefusal::per_cent_not_taken, said + ".");
-    }
-    std::string_view unit_text = n.rest.empty() ? trim_white_space(unit_box) : n.rest;
-    const KindUnits* lab = units_kind_units(kind.unit);
-    if (unit_text.empty()) {
-      return refused(TypedRefusal::unit_missing, "Choose a unit for " + input.symbol +
-                                                     (lab ? " (e.g. " + units_kind_examples(*lab) + ")." : "."));
-    }
-    std::optional<UnitRead> after = read_after_number(input, unit_text);
-    if (!after) {
-      if (const std::optional<std::string_view> meant = unit_as_meant(input, unit_text)) {
-        unit_text = *meant;
-        after = read_after_number(input, unit_text);
-      }
-    }
-    double value_factor = 1.0;  // a multiplier after the number, its unit in the unit box
-    if (after && !after->unit && after->factor != 1.0 && !n.rest.empty() && !trim_white_space(unit_box).empty()) {
-      // "1k" with its unit in the unit box.
-      const double factor = after->factor;
-      value_factor = factor;
-      unit_text = trim_white_space(unit_box);
+  std::optional<UnitRead> after = read_after_number(input, unit_text);
+  if (!after) {
+    if (const std::optional<std::string_view> meant = unit_as_meant(input, unit_text)) {
+      unit_text = *meant;
       after = read_after_number(input, unit_text);
-      if (after) after->factor *= factor;
     }
-    // A unit refused: the unit of the kind it names in another case ("ps"
-    // for pS, "C" for degC) with the value it means, else the kind's units.
-    const auto unit_refused = [&](TypedRefusal code, std::string said) {
-      // "298 Kelvin.": the full stop is its sentence's, no part of the unit.
-      const std::string_view unit_said = full_stop_off(unit_text);
-      // "298 Kelvin": a unit written out in words is offered as its symbol
-      // (a temperature too hot in degrees Celsius, as kelvin).
-      if (const std::optional<std::string_view> symbol = units_written_out(unit_said)) {
-        const double number = n.value * value_factor;
-        const bool hot = *symbol == "degC" && number > kHottestCelsius;
-        const std::string_view meant_unit = hot ? std::string_view("K") : *symbol;
-        if (const std::optional<WrittenUnit> w = units_read_written(meant_unit); w && w->unit.dim == kind.dim) {
-          return refused_meaning(code, head + "write " + echo(unit_said) + " as " + std::string(meant_unit) + ".",
-                                 units_to_si(number, w->unit, kind.difference), one_way_text(number),
-                                 std::string(meant_unit));
-        }
-      }
-      if (const std::optional<std::string> meant_unit = units_kind_unit_miscased(unit_said, kind.unit)) {
-        const std::optional<WrittenUnit> w = units_read_written(*meant_unit);
-        // The number as typed: a letter of the unit read as a multiplier
-        // ("M" of "10 MM", "k" of "298 k") is the meant unit's own.
-        const double number = n.value * value_factor;
-        if (w && !(w->unit.offset != 0.0 && number > kHottestCelsius)) {
-          return refused_meaning(code, said + ": write " + *meant_unit + ".",
-                                 units_to_si(number, w->unit, kind.difference), one_way_text(number), *meant_unit);
-        }
-      }
-      if (lab) said += ": write a unit such as " + units_kind_examples(*lab);
-      return refused(code, said + ".");
-    };
-    if (!after || !after->unit) {
-      if (const size_t apart = unit_text.find_first_of(",;");
-          apart != std::string_view::npos &&
-          unit_text.substr(apart).find_first_of("0123456789") != std::string_view::npos) {
-        // "5 mM, 6 mM": two values, no unit "mM, 6 mM".
-        return refused(TypedRefusal::not_one_number,
-                       head + echo(text) + " holds more than one number: write one number and its unit.");
-      }
-      if (const std::optional<std::string> mark = stray_mark(unit_text)) {
-        // "5 ±2 mL" is no one number; "5 mL ±2" a unit that does not read.
-        return refused(unit_text.starts_with(*mark) ? TypedRefusal::not_one_number : TypedRefusal::unit_unknown,
-                       head + unread_after_number(n.rest.empty() ? std::string(text) + " " + std::string(unit_text)
-                                                                 : std::string(text),
-                                                  unit_text) +
-                           ": write one number and its unit.");
-      }
-      return unit_refused(TypedRefusal::unit_unknown,
-                          head + "the unit " + echo(unit_text) + " is not one this program reads");
-    }
-    const WrittenUnit& u = *after->unit;
-    // A count per time is no frequency of its own: 40 nt/s is not 40 Hz.
-    if (u.unit.dim != kind.dim || u.counted != Counted::none) {
-      if (quiet) return refused(TypedRefusal::unit_other_kind, {});
-      return unit_refused(TypedRefusal::unit_other_kind, head + echo(unit_text) + " is a unit of another kind");
-    }
-    const double number = n.value * after->factor;
-    if (!std::isfinite(number)) return too_large(input);
-    if (const std::optional<UnusualUnit> odd = units_kind_unit_unusual(unit_text, kind.unit)) {
-      // "7 KL": no prefix is "K", and no lab unit is meant.
-      if (!odd->lab) return unit_refused(TypedRefusal::unit_unknown, head + "the unit " + echo(unit_text) +
-                                                                       " is not one this program reads");
-      // "20 ML" for a tube's volume: megalitres are no one's, millilitres are.
-      const std::string& meant = *odd->lab;
-      const std::optional<WrittenUnit> w = units_read_written(meant);
-      const double typed = n.value * value_factor;
-      std::string said = head + echo(unit_text) + " is a unit no laboratory uses for " + input.symbol + ": for " +
-                         number_text(typed) + " " + meant + ", write " + meant + ".";
-      if (!w) return refused(TypedRefusal::unit_unknown, std::move(said));
-      return refused_meaning(TypedRefusal::unit_unknown, std::move(said),
-                             units_to_si(typed, w->unit, kind.difference), number_text(typed), meant);
-    }
-    if (u.unit.offset != 0.0 && number > kHottestCelsius) {
-      // However the degrees Celsius are spelled, in the unit box or after
-      // the number: 310 deg C is a body's temperature in kelvin.
-      const std::string typed = n.rest.empty() ? echo(text) + " " + echo(unit_text) : echo(text);
-      return refused_meaning(TypedRefusal::kelvin_in_celsius,
-                             head + typed + " is hotter than any sample: for " + number_text(number) +
-                                 " K, choose K as the unit.",
-                             number, number_text(number), "K");
-    }
-    const double si = units_to_si(number, u.unit, kind.difference);
-    // The number as written where it was written plainly ("1e6", "0.00001").
-    const bool as_written = shaped->shape == NumberShape::Plain && n.shape == NumberShape::Plain &&
-                            after->factor == 1.0 && !n.rest.empty() == !shaped->rest.empty();
-    const std::string literal(trim_white_space(text.substr(0, text.size() - shaped->rest.size())));
-    const bool literal_ok = as_written && !literal.ends_with('.') && num_read_double(literal) == number;
-    return with_value(input, si, literal_ok ? literal : number_text(number),
-                      u.text);
   }
+  double value_factor = 1.0;  // a multiplier after the number, its unit in the unit box
+  if (after && !after->unit && after->factor != 1.0 && !n.rest.empty() && !trim_white_space(unit_box).empty()) {
+    // "1k" with its unit in the unit box.
+    const double factor = after->factor;
+    value_factor = factor;
+    unit_text = trim_white_space(unit_box);
+    after = read_after_number(input, unit_text);
+    if (after) after->factor *= factor;
+  }
+  // A unit refused: the unit of the kind it names in another case ("ps"
+  // for pS, "C" for degC) with the value it means, else the kind's units.
+  const auto unit_refused = [&](TypedRefusal code, std::string said) {
+    // "298 Kelvin.": the full stop is its sentence's, no part of the unit.
+    const std::string_view unit_said = full_stop_off(unit_text);
+    // "298 Kelvin": a unit written out in words is offered as its symbol
+    // (a temperature too hot in degrees Celsius, as kelvin).
+    if (const std::optional<std::string_view> symbol = units_written_out(unit_said)) {
+      const double number = n.value * value_factor;
+      const bool hot = *symbol == "degC" && number > kHottestCelsius;
+      const std::string_view meant_unit = hot ? std::string_view("K") : *symbol;
+      if (const std::optional<WrittenUnit> w = units_read_written(meant_unit); w && w->unit.dim == kind.dim) {
+        return refused_meaning(code, head + "write " + echo(unit_said) + " as " + std::string(meant_unit) + ".",
+                               units_to_si(number, w->unit, kind.difference), one_way_text(number),
+                               std::string(meant_unit));
+      }
+    }
+    if (const std::optional<std::string> meant_unit = units_kind_unit_miscased(unit_said, kind.unit)) {
+      const std::optional<WrittenUnit> w = units_read_written(*meant_unit);
+      // The number as typed: a letter of the unit read as a multiplier
+      // ("M" of "10 MM", "k" of "298 k") is the meant unit's own.
+      const double number = n.value * value_factor;
+      if (w && !(w->unit.offset != 0.0 && number > kHottestCelsius)) {
+        return refused_meaning(code, said + ": write " + *meant_unit + ".",
+                               units_to_si(number, w->unit, kind.difference), one_way_text(number), *meant_unit);
+      }
+    }
+    if (lab) said += ": write a unit such as " + units_kind_examples(*lab);
+    return refused(code, said + ".");
+  };
+  if (!after || !after->unit) {
+    if (const size_t apart = unit_text.find_first_of(",;");
+        apart != std::string_view::npos &&
+        unit_text.substr(apart).find_first_of("0123456789") != std::string_view::npos) {
+      // "5 mM, 6 mM": two values, no unit "mM, 6 mM".
+      return refused(TypedRefusal::not_one_number,
+                     head + echo(text) + " holds more than one number: write one number and its unit.");
+    }
+    if (const std::optional<std::string> mark = stray_mark(unit_text)) {
+      // "5 ±2 mL" is no one number; "5 mL ±2" a unit that does not read.
+      return refused(unit_text.starts_with(*mark) ? TypedRefusal::not_one_number : TypedRefusal::unit_unknown,
+                     head + unread_after_number(n.rest.empty() ? std::string(text) + " " + std::string(unit_text)
+                                                               : std::string(text),
+                                                unit_text) +
+                         ": write one number and its unit.");
+    }
+    return unit_refused(TypedRefusal::unit_unknown,
+                        head + "the unit " + echo(unit_text) + " is not one this program reads");
+  }
+  const WrittenUnit& u = *after->unit;
+  // A count per time is no frequency of its own: 40 nt/s is not 40 Hz.
+  if (u.unit.dim != kind.dim || u.counted != Counted::none) {
+    if (quiet) return refused(TypedRefusal::unit_other_kind, {});
+    return unit_refused(TypedRefusal::unit_other_kind, head + echo(unit_text) + " is a unit of another kind");
+  }
+  const double number = n.value * after->factor;
+  if (!std::isfinite(number)) return too_large(input);
+  if (const std::optional<UnusualUnit> odd = units_kind_unit_unusual(unit_text, kind.unit)) {
+    // "7 KL": no prefix is "K", and no lab unit is meant.
+    if (!odd->lab) return unit_refused(TypedRefusal::unit_unknown, head + "the unit " + echo(unit_text) +
+                                                                     " is not one this program reads");
+    // "20 ML" for a tube's volume: megalitres are no one's, millilitres are.
+    const std::string& meant = *odd->lab;
+    const std::optional<WrittenUnit> w = units_read_written(meant);
+    const double typed = n.value * value_factor;
+    std::string said = head + echo(unit_text) + " is a unit no laboratory uses for " + input.symbol + ": for " +
+                       number_text(typed) + " " + meant + ", write " + meant + ".";
+    if (!w) return refused(TypedRefusal::unit_unknown, std::move(said));
+    return refused_meaning(TypedRefusal::unit_unknown, std::move(said),
+                           units_to_si(typed, w->unit, kind.difference), number_text(typed), meant);
+  }
+  if (u.unit.offset != 0.0 && number > kHottestCelsius) {
+    // However the degrees Celsius are spelled, in the unit box or after
+    // the number: 310 deg C is a body's temperature in kelvin.
+    const std::string typed = n.rest.empty() ? echo(text) + " " + echo(unit_text) : echo(text);
+    return refused_meaning(TypedRefusal::kelvin_in_celsius,
+                           head + typed + " is hotter than any sample: for " + number_text(number) +
+                               " K, choose K as the unit.",
+                           number, number_text(number), "K");
+  }
+  const double si = units_to_si(number, u.unit, kind.difference);
+  // The number as written where it was written plainly ("1e6", "0.00001").
+  const bool as_written = shaped.shape == NumberShape::Plain && n.shape == NumberShape::Plain &&
+                          after->factor == 1.0 && !n.rest.empty() == !shaped.rest.empty();
+  const std::string literal(trim_white_space(text.substr(0, text.size() - shaped.rest.size())));
+  const bool literal_ok = as_written && !literal.ends_with('.') && num_read_double(literal) == number;
+  return with_value(input, si, literal_ok ? literal : number_text(number),
+                    u.text);
+}
 
-  // A plain number. A unit typed in the unit box counts as one written
-  // after it: "2.4" with "kb/min" for a rate in nucleotides per second.
+// A number with no dimension: a per cent, a share, a count or a plain
+// number, with the unit it is counted in or a multiplier. A unit typed in
+// the unit box counts as one written after it: "2.4" with "kb/min" for a
+// rate in nucleotides per second.
+TypedReading read_plain(const ProcInput& input, std::string_view text, std::string_view unit_box, TypedNumber n) {
+  const std::string head = input.symbol + ": ";
+  const bool integer = input.type == InputType::Integer;
   const InputFacts& f = input.facts;
   double number = n.value;
   if (n.rest.empty() && !n.per_cent) {
@@ -1220,6 +1128,110 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
     return with_value(input, number, std::to_string(static_cast<int64_t>(number)), "");
   }
   return with_value(input, number, number_text(number), "");
+}
+
+TypedReading read_number(const ProcInput& input, std::string_view text, std::string_view unit_box,
+                         const ReadingContext* judge, bool quiet) {
+  const std::string head = input.symbol + ": ";
+  if (judge != nullptr) {
+    if (const std::optional<TwoReadings> two = two_readings_of(text)) {
+      return judge_two_readings(input, text, unit_box, *two, *judge);
+    }
+  }
+  std::optional<TypedNumber> shaped = read_typed_number(text);
+  if (shaped && !shaped->rest.empty() && (shaped->rest[0] == ',' || shaped->rest[0] == '.')) {
+    // "1,5 1/h" and "13,000 1/h": the number ends at its blank, where a
+    // unit that begins with a digit follows it.
+    const size_t blank = text.find(' ');
+    if (blank != std::string_view::npos) {
+      if (std::optional<TypedNumber> head = read_typed_number(text.substr(0, blank)); head && head->rest.empty()) {
+        shaped = head;
+        shaped->rest = trim_white_space(text.substr(blank + 1));
+      }
+    }
+  }
+  if (!shaped) return refused(TypedRefusal::not_a_number, head + echo(text) + " is not a number.");
+  TypedNumber n = *shaped;
+  if (!n.per_cent && !n.rest.empty() && per_cent_words(input, n.rest)) {
+    n.per_cent = true;
+    n.rest = {};
+  }
+  if (!std::isfinite(n.value) || !std::isfinite(n.first) || !std::isfinite(n.second)) return too_large(input);
+  if (n.value == 0.0 && shaped->shape != NumberShape::Ratio) {
+    // "1e-400" is no zero: it is beyond the smallest number a double holds.
+    std::string_view digits = text.substr(0, text.size() - n.rest.size());
+    if (shaped->shape == NumberShape::Power) {
+      // "0 x 10^3" is 0: only the digits before the power can make it no zero.
+      for (const std::string_view times : {"x", "X", "*", "\u00d7", "\u00b7", "\u22c5"}) {
+        if (const size_t at = digits.find(times); at != std::string_view::npos) digits = digits.substr(0, at);
+      }
+    }
+    const size_t e = digits.find_first_of("eE");
+    if (digits.substr(0, e).find_first_of("123456789") != std::string_view::npos) {
+      return refused(TypedRefusal::too_large, input.symbol + ": " + echo(text) +
+                                                  " is too small for a number: the smallest this program takes is "
+                                                  "about 5e-324.");
+    }
+  }
+  if (std::optional<TypedReading> d = dilution_form(input, text, n)) {
+    // "1:30" with "hours" in the unit box: a dilution written as one takes
+    // no unit, and no factor of it is read in one.
+    if (const std::string_view box = trim_white_space(unit_box); !box.empty() && d->refusal != TypedRefusal::per_cent_not_taken)
+      return refused(TypedRefusal::unit_other_kind, head + echo(text) + " is a dilution, which takes no unit: clear the "
+                                                                        "unit box (" + echo(box) + ").");
+    return *d;
+  }
+  if (n.shape == NumberShape::Ratio) {
+    // A time written as on a clock, 1:30, in a box of hours or minutes.
+    // The unit of the time: in the unit box, or written after the number.
+    const std::string_view box = n.rest.empty() ? trim_white_space(unit_box) : trim_white_space(n.rest);
+    const std::string_view digits = trim_white_space(text.substr(0, text.size() - n.rest.size()));
+    const size_t colon = digits.find(':');
+    const bool clock = colon != std::string_view::npos && digits.size() - colon == 3 &&
+                       is_ascii_digits(digits.substr(colon + 1)) && is_ascii_digits(digits.substr(0, colon));
+    if (dimensioned(input) != nullptr && clock_unit(input, box) && clock && n.second < 60.0) {
+      n.value = n.first + n.second / 60.0;
+      n.shape = NumberShape::Plain;
+      if (!n.rest.empty()) unit_box = n.rest;
+      n.rest = {};
+    } else if (input.facts.ratio && n.second != 0.0) {
+      // "3:1" is 3 for a ratio itself, in the order its description names
+      // ("insert:vector": "4:1" is four inserts to a vector); words before
+      // it that name the other order turn it (typed_value_read).
+      if (!input.facts.ratio_first.empty() && !n.rest.empty())
+        return refused(TypedRefusal::not_one_number, head + "write one number, not a ratio.");
+      if (const std::string_view box = trim_white_space(unit_box); !box.empty() && n.rest.empty())
+        return refused(TypedRefusal::unit_other_kind, head + echo(text) + " is a ratio, which takes no unit: clear the "
+                                                                          "unit box (" + echo(box) + ").");
+      n.value = exact_ratio(n.first, n.second);
+    } else {
+      return refused(TypedRefusal::not_one_number, head + "write one number, not a ratio.");
+    }
+  }
+  if (starts_range(n.rest)) {
+    if (std::optional<TypedReading> words = ratio_in_words(input, text, n)) return *words;
+    return refused(TypedRefusal::range_written, head + echo(text) + " is a range: type one value.");
+  }
+  if (std::optional<std::string> said = no_number_tail(text, n.rest)) {
+    return refused(TypedRefusal::not_one_number, head + *said + ": write one number.");
+  }
+
+  if (n.shape == NumberShape::Plain && !n.per_cent && n.rest.find_first_of("0123456789") != std::string_view::npos) {
+    if (const std::optional<double> seconds = compound_time_seconds(text)) {
+      const Dimension time = time_dimension();
+      if (const QuantityKind* quantity = dimensioned(input); quantity && quantity->dim == time) {
+        return with_value(input, *seconds, number_text(*seconds), "s");
+      }
+      if (const std::optional<WrittenUnit>& own = input.facts.stated_unit;
+          own && !dimensioned(input) && own->unit.dim == time && own->counted == Counted::none) {
+        const double v = round_to_digits(*seconds / own->unit.scale, 15);
+        return with_value(input, v, number_text(v), "");
+      }
+    }
+  }
+  if (const QuantityKind* quantity = dimensioned(input))
+    return read_dimensioned(input, *quantity, text, unit_box, *shaped, n, quiet);
+  return read_plain(input, text, unit_box, n);
 }
 
 // The fast case of a plain number typed alone, the most of what is typed
