@@ -264,17 +264,12 @@ TEST(NextUnplacedInput, DeclaredOrderByClass) {
       {"n", "integer"}, {"v", "vector"}, {"m", "matrix"}, {"x", ""}, {"mode", "choice"}, {"flag", "boolean"},
       {"y", "number"},  {"g", "edges"},  {"t", "text"}};
   const WordSet none;
-  EXPECT_EQ(next_unplaced_number_input(inputs, none)->symbol, "n");
-  EXPECT_EQ(next_unplaced_list_input(inputs, none)->symbol, "v");
   EXPECT_EQ(next_unplaced_choice_input(inputs, none)->symbol, "mode");
   const WordSet placed{"n", "x", "v", "m", "mode"};
-  EXPECT_EQ(next_unplaced_number_input(inputs, placed)->symbol, "y");
-  EXPECT_EQ(next_unplaced_list_input(inputs, placed)->symbol, "g");
   EXPECT_EQ(next_unplaced_choice_input(inputs, placed), nullptr);
   // Type names are compared byte for byte.
-  const std::vector<Input> odd = {{"a", "Vector"}, {"b", "Number"}};
-  EXPECT_EQ(next_unplaced_list_input(odd, none), nullptr);
-  EXPECT_EQ(next_unplaced_number_input(odd, none), nullptr);
+  const std::vector<Input> odd = {{"a", "Choice"}};
+  EXPECT_EQ(next_unplaced_choice_input(odd, none), nullptr);
 }
 
 struct Phrase {

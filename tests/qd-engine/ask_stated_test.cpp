@@ -478,7 +478,7 @@ TEST(AskStated, KindDimensioned) {
     SCOPED_TRACE(c.symbol);
     const ProcInput* in = procedure_find_input(*p, c.symbol);
     ASSERT_NE(in, nullptr);
-    EXPECT_EQ(input_kind_dimensioned(test_model(), *in), c.dimensioned);
+    EXPECT_EQ(ask_kind_dimension(test_model(), *in).has_value(), c.dimensioned);
   }
 }
 

@@ -191,12 +191,6 @@ TEST(PyToJson, SharedAndSelfContainingContainers) {
   EXPECT_EQ(text.find('0'), std::string::npos);
 }
 
-TEST(PyToJson, Items) {
-  const std::vector<PyValue> items = {N(1), D(2.5), S("s"), D(kNaN)};
-  EXPECT_EQ(json_write(py_to_json_items(items)), R"([1,2.5,"s",null])");
-  EXPECT_EQ(json_write(py_to_json_items({})), "[]");
-}
-
 TEST(PyIo, InputsComeBackAsTheirJson) {
   struct Case {
     InputArg arg;

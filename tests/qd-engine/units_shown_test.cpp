@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -91,28 +90,6 @@ TEST(UnitsShown, ANameStatesItsUnit) {
       {"thumb", "h", false},
   };
   for (const auto& c : cases) EXPECT_EQ(units_shown_name_states(c.name, c.declared), c.states) << c.name;
-}
-
-TEST(UnitsShown, AChangedValueKeepsTwelveDigitsWithoutNoise) {
-  struct Case {
-    double value;
-    const char* from;
-    const char* to;
-    double shown;
-  };
-  const std::vector<Case> cases = {
-      {4.8e-4, "m^3", "L", 0.48},
-      {4.8e-4, "m^3", "mL", 480.0},
-      {0.3, "mol/m^3", "umol/L", 300.0},
-      {7.746e-5, "m", "um", 77.46},
-      {1.0 / 3.0, "h", "min", 20.0},
-      {310.15, "K", "degC", 37.0},
-  };
-  for (const Case& c : cases) {
-    const double shown = units_shown_value(c.value, *units_parse_unit(c.from), *units_parse_unit(c.to));
-    EXPECT_EQ(shown, c.shown) << c.value << " " << c.from << " in " << c.to;
-  }
-  EXPECT_TRUE(std::isnan(units_shown_value(NAN, *units_parse_unit("m"), *units_parse_unit("cm"))));
 }
 
 }  // namespace QD_UNITY_ID

@@ -50,17 +50,13 @@ bool part_of_name(const std::vector<QuestionToken>& tokens, size_t t) {
   return false;
 }
 
-bool takes_values(const ProcInput& input) {
-  return ask_is_number_input_type(input.type_name) || ask_is_list_input_type(input.type_name);
-}
-
 // Whether the written value (a number with its unit, or "1" and a unit
 // written apart) is of no input's kind: every input refuses its unit as of
 // another kind. A bare number is always some input's possible value.
 bool of_no_input_kind(const Procedure& procedure, std::string_view text, std::string_view unit) {
   bool any = false;
   for (const ProcInput& input : procedure.inputs) {
-    if (!takes_values(input)) continue;
+    if (!ask_is_value_input_type(input.type_name)) continue;
     any = true;
     const TypedReading typed = typed_value_read_quietly(input, text, unit);
     if (typed.ok() || typed.refusal != TypedRefusal::unit_other_kind) return false;
@@ -310,7 +306,7 @@ bool named_apart(const Procedure& procedure, const std::vector<QuestionToken>& t
       !ask_is_stop_word(tokens[k].lower) && !ask_parse_unit(tokens[k].text) && second.first == first.end + 1 &&
       is_text(tokens[first.end], ","))
     return true;
-  if (input == nullptr || !takes_values(*input)) return false;
+  if (input == nullptr || !ask_is_value_input_type(input->type_name)) return false;
   const std::string unit = ask_token_run_text(tokens, second.first + 1, second.end);
   const TypedReading typed = typed_value_read_quietly(*input, tokens[first.first].text + " " + unit, {});
   return !typed.ok() && typed.refusal == TypedRefusal::unit_other_kind;

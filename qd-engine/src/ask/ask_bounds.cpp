@@ -13,10 +13,6 @@
 namespace qd {
 namespace {
 
-bool is_number_input(const ProcInput& input) {
-  return ask_is_number_input_type(input.type_name) || ask_is_list_input_type(input.type_name);
-}
-
 bool admit_json(const InputFacts& facts, const JsonValue& value) {
   if (const JsonArray* items = value.as_array()) {
     return std::all_of(items->begin(), items->end(), [&](const JsonValue& v) { return admit_json(facts, v); });
@@ -36,7 +32,7 @@ bool ask_value_within_bounds(const Model& model, const ProcInput& input, const I
   if (const int64_t* n = value.as_int()) return input_facts_admit(facts, static_cast<double>(*n));
   if (const JsonValue* json = value.as_json()) return admit_json(facts, *json);
   const std::string* text = value.as_text();
-  if (text == nullptr || !is_number_input(input)) return true;
+  if (text == nullptr || !ask_is_value_input_type(input.type_name)) return true;
   // "37 °C", "5 (mmol/L)": the number and its unit, into SI.
   const size_t blank = text->find(' ');
   const std::optional<double> x = num_read_double(std::string_view(*text).substr(0, blank));

@@ -161,23 +161,9 @@ std::vector<std::string> word_pieces_normalized(std::string_view word);
 // stop word, a list noun, nor in `exclude` (compared as they stand).
 std::vector<std::string> keep_telling_words(std::vector<std::string>&& words, const WordSet& exclude);
 
-// The first input of `inputs` (in declared order) of the class whose symbol
-// is not in `placed`, or nullptr. Input is any record with `symbol` and
+// The first choice input of `inputs` (in declared order) whose symbol is
+// not in `placed`, or nullptr. Input is any record with `symbol` and
 // `type_name` texts (ProcInput).
-template <class Inputs, class Names>
-auto next_unplaced_list_input(const Inputs& inputs, const Names& placed) -> decltype(&*std::begin(inputs)) {
-  for (const auto& in : inputs) {
-    if (ask_is_list_input_type(in.type_name) && !placed.contains(in.symbol)) return &in;
-  }
-  return nullptr;
-}
-template <class Inputs, class Names>
-auto next_unplaced_number_input(const Inputs& inputs, const Names& placed) -> decltype(&*std::begin(inputs)) {
-  for (const auto& in : inputs) {
-    if (ask_is_number_input_type(in.type_name) && !placed.contains(in.symbol)) return &in;
-  }
-  return nullptr;
-}
 template <class Inputs, class Names>
 auto next_unplaced_choice_input(const Inputs& inputs, const Names& placed) -> decltype(&*std::begin(inputs)) {
   for (const auto& in : inputs) {

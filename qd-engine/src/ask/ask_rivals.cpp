@@ -45,7 +45,7 @@ void retain_readings_of(std::vector<Reading>& readings, std::span<const Record> 
 
 bool takes_kind_of(const Procedure& procedure, std::string_view text, std::string_view unit) {
   for (const ProcInput& input : procedure.inputs) {
-    if (!ask_is_number_input_type(input.type_name) && !ask_is_list_input_type(input.type_name)) continue;
+    if (!ask_is_value_input_type(input.type_name)) continue;
     const TypedReading typed = typed_value_read_quietly(input, text, unit);
     if (typed.ok() || typed.refusal != TypedRefusal::unit_other_kind) return true;
   }

@@ -825,14 +825,6 @@ std::string join_pieces(const QuestionToken& word) {
   return out;
 }
 
-}  // namespace
-
-bool input_kind_dimensioned(const Model& model, const ProcInput& input) {
-  return ask_kind_dimension(model, input).has_value();
-}
-
-namespace {
-
 // The "=" or ":" after the word at i, or 0 where none follows it. A note
 // in brackets between says what the value was read at, no value of its
 // own: "A260 (260 nm) = 0.5".

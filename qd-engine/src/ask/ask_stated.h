@@ -39,8 +39,4 @@ bool ask_is_sequence_run(std::string_view text);
 // optional input whose rare meaning word the question uses.
 void read_values_and_needs(ReadContext& cx);
 
-// Whether the input's quantity kind has dimensions (found among the Model's
-// kinds with an exponent that is not zero).
-bool input_kind_dimensioned(const Model& model, const ProcInput& input);
-
 }  // namespace qd

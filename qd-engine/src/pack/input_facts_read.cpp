@@ -367,10 +367,6 @@ std::string outside_parentheses(std::string_view text) {
   return out;
 }
 
-bool is_number_input(const ProcInput& input) {
-  return ask_is_number_input_type(input.type_name) || ask_is_list_input_type(input.type_name);
-}
-
 // The range the meaning and the procedure's assumptions state.
 void read_prose_range(const RangeReader& r, const ProcInput& input, InputFacts& facts) {
   for (const std::string_view inner : parentheticals(input.meaning)) {
@@ -398,7 +394,7 @@ bool range_empty(const InputFacts& facts) {
 }
 
 void read_range(const RangeReader& r, const ProcInput& input, InputFacts& facts) {
-  if (!is_number_input(input)) return;
+  if (!ask_is_value_input_type(input.type_name)) return;
   // What the record declares: the bounds the solve enforces and the range
   // its meaning implies.
   if (input.min) tighten_lower(facts, {input.min->value, false});
@@ -706,7 +702,7 @@ InputFacts input_facts_read(const Model& model, const Procedure& procedure, cons
   while (self < procedure.inputs.size() && &procedure.inputs[self] != &input) ++self;
   if (self < procedure.inputs.size()) read_range(RangeReader{model, procedure, self, facts.per_cent}, input, facts);
   read_written_forms(input, facts);
-  if (is_number_input(input))
+  if (ask_is_value_input_type(input.type_name))
     read_plausible(input.kind_class == KindClass::Quantity ? model_find_kind(model, input.kind) : nullptr, input,
                    facts);
   facts.per_step = text_lower(input.meaning).find("step") != std::string::npos;
@@ -727,7 +723,7 @@ InputFacts input_facts_read(const Model& model, const Procedure& procedure, cons
       facts.letters = SequenceLetters::protein;
     }
   }
-  if (!is_number_input(input)) return facts;
+  if (!ask_is_value_input_type(input.type_name)) return facts;
   const std::string outside = outside_parentheses(input.meaning);
   if (facts.per_cent == PerCentBox::none) read_plain_stated_unit(outside, facts);
   if (facts.stated_unit) {

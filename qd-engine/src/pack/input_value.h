@@ -49,7 +49,6 @@ class InputValue {
 
   InputKind kind() const { return static_cast<InputKind>(v_.index()); }
   bool is_text() const { return kind() == InputKind::Text; }
-  bool is_int() const { return kind() == InputKind::Int; }
   bool is_float() const { return kind() == InputKind::Float; }
   bool is_json() const { return kind() == InputKind::Json; }
 

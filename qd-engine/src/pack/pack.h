@@ -122,6 +122,8 @@ inline bool ask_is_choice_input_type(std::string_view t) { return t == "choice";
 inline bool ask_is_integer_input_type(std::string_view t) { return t == "integer"; }
 inline bool ask_is_text_input_type(std::string_view t) { return t == "text"; }
 inline bool ask_is_vector_input_type(std::string_view t) { return t == "vector"; }
+// A number or a list of numbers: the types a value in the question can fill.
+inline bool ask_is_value_input_type(std::string_view t) { return ask_is_number_input_type(t) || ask_is_list_input_type(t); }
 
 // How a "%" written after a plain number reads.
 enum class PercentReading : uint8_t {

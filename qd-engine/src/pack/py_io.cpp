@@ -157,16 +157,4 @@ JsonValue py_to_json(const PyValue& value) {
   }
 }
 
-JsonValue py_to_json_items(std::span<const PyValue> items) {
-  try {
-    JsonArray out;
-    out.reserve(items.size());
-    JsonConverter converter;
-    for (const PyValue& item : items) out.push_back(converter.convert(item));
-    return JsonValue(std::move(out));
-  } catch (const std::bad_alloc&) {
-    return JsonValue(JsonArray{});
-  }
-}
-
 }  // namespace qd

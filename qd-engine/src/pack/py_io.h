@@ -11,7 +11,6 @@
 // reduce to a number becomes its printed text.
 #pragma once
 
-#include <span>
 
 #include "pack/input_arg.h"
 #include "json/json.h"
@@ -30,8 +29,5 @@ PyValue py_from_input(const InputArg& arg);
 // mpf their nearest double; dict keys become names by str(), and a later key
 // with a name already present replaces that member's value in its place.
 JsonValue py_to_json(const PyValue& value);
-
-// The array of the items' JSON values, in order.
-JsonValue py_to_json_items(std::span<const PyValue> items);
 
 }  // namespace qd

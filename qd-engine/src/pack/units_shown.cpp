@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 
-#include "pack/units_kept.h"
 #include "pack/units_written.h"
 #include "text/ascii.h"
 #include "text/unicode_text.h"
@@ -119,12 +118,6 @@ bool units_shown_name_states(std::string_view name, std::string_view declared) {
       return true;
   }
   return false;
-}
-
-double units_shown_value(double value, const Unit& from, const Unit& to, bool difference) {
-  if (!(to.scale != 0.0)) return units_from_si(units_to_si(value, from, difference), to, difference);
-  const double offset = difference ? 0.0 : (from.offset - to.offset) / to.scale;
-  return units_change_kept(value, from.scale / to.scale, offset);
 }
 
 }  // namespace qd

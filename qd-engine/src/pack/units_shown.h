@@ -1,7 +1,6 @@
 // units_shown.h: a unit as a screen shows it. One spelling per unit, the
 // vocabulary's (units_written.h), on every line, axis, note and caption;
-// what that spelling reads as; and a value changed into it without the
-// noise of the change. Which unit each quantity of an answer is shown in is
+// and what that spelling reads as. Which unit each quantity of an answer is shown in is
 // decided once per answer: units_shown_groups.h.
 //
 //   units_shown_spelling("umol/L")       -> "µmol/L"
@@ -75,11 +74,5 @@ std::optional<ShownUnit> units_shown_written(std::string_view written);
 // "mOsm/L", "mu_per_h" "1/h", "MW_hydroxyl_g_mol" "g/mol"; "Tm" does not
 // state "degC".
 bool units_shown_name_states(std::string_view name, std::string_view declared);
-
-// A value in `from` written in `to` (both read by units_parse_unit, of one
-// dimension), with the digits the engine keeps (units_kept.h), so that the
-// change of unit adds no noise: 4.8e-4 m^3 is 0.48 L, not 0.47999999999999998.
-// `difference` leaves a temperature's offset out.
-double units_shown_value(double value, const Unit& from, const Unit& to, bool difference = false);
 
 }  // namespace qd
