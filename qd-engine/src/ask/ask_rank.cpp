@@ -39,15 +39,6 @@ constexpr float kNameMatchBonus = 3.0f;
 constexpr float kKeyTypedBonus = 10.0f;
 constexpr float kNameTypedBonus = 3.0f;
 
-// The next character; a byte that starts no valid sequence reads as U+FFFD,
-// as the tokenizer reads it.
-char32_t rank_next_char(std::string_view text, size_t& i) {
-  const size_t at = i;
-  const char32_t cp = utf8_next(text, i);
-  if (i - at == 1 && cp >= 0x80) return 0xFFFD;
-  return cp;
-}
-
 // The first kMaxCompareChars characters of a word, how many it has in all,
 // and which of 64 classes (the code point modulo 64) the kept ones fall in.
 struct WordChars {
@@ -63,7 +54,7 @@ void read_word_chars(std::string_view word, WordChars& out) {
   out.classes = 0;
   for (size_t i = 0; i < word.size(); ++out.total) {
     const unsigned char b = static_cast<unsigned char>(word[i]);
-    const char32_t c = b < 0x80 ? (++i, char32_t{b}) : rank_next_char(word, i);
+    const char32_t c = b < 0x80 ? (++i, char32_t{b}) : utf8_next_or_replacement(word, i);
     if (out.kept < kMaxCompareChars) {
       out.chars[out.kept++] = c;
       out.classes |= uint64_t{1} << (c & 63);
@@ -228,7 +219,7 @@ bool ends_in_white_space(std::string_view text) {
   if (text.empty()) return false;
   size_t i = text.size() - 1;
   while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
-  return is_white_space(rank_next_char(text, i));
+  return is_white_space(utf8_next_or_replacement(text, i));
 }
 
 // The query's words: the lower-case word tokens without apostrophes, at most

@@ -14,6 +14,7 @@
 #include <new>
 #include <vector>
 
+#include "pack/input_value.h"
 #include "text/ascii.h"
 #include "text/unicode_text.h"
 
@@ -39,28 +40,13 @@ std::optional<uint64_t> read_digits(std::string_view text, uint64_t limit) {
   return v;
 }
 
-// An optional "+" or "-", then only digits, within the signed 64-bit range.
-std::optional<int64_t> read_i64(std::string_view text) {
-  bool negative = false;
-  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-    negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
-  constexpr uint64_t kLimit = uint64_t{1} << 63;  // the magnitude of INT64_MIN
-  const std::optional<uint64_t> mag = read_digits(text, kLimit);
-  if (!mag) return std::nullopt;
-  if (*mag == kLimit) return negative ? std::optional<int64_t>(INT64_MIN) : std::nullopt;
-  const int64_t v = static_cast<int64_t>(*mag);
-  return negative ? -v : v;
-}
-
 }  // namespace
 
 std::optional<Exponent> units_parse_exponent(std::string_view text) {
   text = trim_white_space(text);
   if (const size_t slash = text.find('/'); slash != std::string_view::npos) {
-    const std::optional<int64_t> num = read_i64(trim_white_space(text.substr(0, slash)));
-    const std::optional<int64_t> den = read_i64(trim_white_space(text.substr(slash + 1)));
+    const std::optional<int64_t> num = parse_strict_int64(trim_white_space(text.substr(0, slash)));
+    const std::optional<int64_t> den = parse_strict_int64(trim_white_space(text.substr(slash + 1)));
     if (!num || !den || *den == 0) return std::nullopt;
     return exponent_make(*num, *den);
   }
@@ -80,7 +66,7 @@ std::optional<Exponent> units_parse_exponent(std::string_view text) {
     const int64_t num = static_cast<int64_t>(*mag);
     return exponent_make(negative ? -num : num, den);
   }
-  const std::optional<int64_t> n = read_i64(text);
+  const std::optional<int64_t> n = parse_strict_int64(text);
   if (!n) return std::nullopt;
   return Exponent{*n, 1};
 }
@@ -354,7 +340,7 @@ std::optional<Unit> read_simple_unit(std::string_view text) {
       const size_t digits = i;
       while (i < text.size() && is_ascii_digit(text[i])) ++i;
       if (i == digits || (i < text.size() && text[i] == '.')) return std::nullopt;
-      const std::optional<int64_t> n = read_i64(text.substr(power, i - power));
+      const std::optional<int64_t> n = parse_strict_int64(text.substr(power, i - power));
       if (!n) return std::nullopt;
       bool overflow = false;
       for (int64_t& e : factor_dim) overflow |= __builtin_mul_overflow(e, *n, &e);
@@ -395,7 +381,7 @@ std::optional<Exponent> power_exponent(std::string_view power) {
     plain = plain && (is_ascii_digit(rest[i]) || (i == 0 && rest[i] == '-'));
   }
   if (plain) {
-    const std::optional<int64_t> n = read_i64(rest);
+    const std::optional<int64_t> n = parse_strict_int64(rest);
     if (!n) return std::nullopt;
     return Exponent{*n, 1};
   }

@@ -24,15 +24,6 @@ namespace {
 
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
-// The next code point of text at i; a byte that starts no valid sequence
-// reads as U+FFFD, one byte long, so that every text has a character count.
-char32_t next_char(std::string_view text, size_t& i) {
-  const size_t at = i;
-  const char32_t cp = utf8_next(text, i);
-  if (i - at == 1 && cp >= 0x80) return 0xFFFD;
-  return cp;
-}
-
 bool is_letter(char32_t c) {
   if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
   return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC) != 0;
@@ -60,7 +51,7 @@ std::vector<char32_t> working_chars(std::string_view text) {
   out.reserve(std::min<size_t>(text.size(), 2 * kAskMaxChars));
   size_t i = 0;
   for (size_t count = 0; count < kAskMaxChars && i < text.size(); ++count) {
-    const char32_t c = next_char(text, i);
+    const char32_t c = utf8_next_or_replacement(text, i);
     switch (c) {
       case 0x00A0: out.push_back(' '); break;
       case 0x00B7:
@@ -333,7 +324,7 @@ bool ends_with(std::string_view s, std::string_view suffix) {
 
 size_t char_count(std::string_view s) {
   size_t count = 0;
-  for (size_t i = 0; i < s.size(); ++count) next_char(s, i);
+  for (size_t i = 0; i < s.size(); ++count) utf8_next_or_replacement(s, i);
   return count;
 }
 
@@ -404,7 +395,7 @@ std::vector<std::string> ask_split_hyphenated_words(const std::vector<QuestionTo
 std::vector<char32_t> text_prefix_chars(std::string_view text, size_t n) {
   std::vector<char32_t> out;
   out.reserve(std::min(n, text.size()));
-  for (size_t i = 0; out.size() < n && i < text.size();) out.push_back(next_char(text, i));
+  for (size_t i = 0; out.size() < n && i < text.size();) out.push_back(utf8_next_or_replacement(text, i));
   return out;
 }
 

@@ -126,6 +126,13 @@ char32_t utf8_next(std::string_view text, size_t& i) {
   return cp;
 }
 
+char32_t utf8_next_or_replacement(std::string_view text, size_t& i) {
+  const size_t at = i;
+  const char32_t cp = utf8_next(text, i);
+  if (i - at == 1 && cp >= 0x80) return 0xFFFD;
+  return cp;
+}
+
 void utf8_append(std::string& out, char32_t cp) {
   char buf[4];
   out.append(buf, static_cast<size_t>(put_utf8(buf, cp) - buf));

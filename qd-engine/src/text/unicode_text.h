@@ -15,6 +15,9 @@ namespace qd {
 // Decodes the code point starting at text[i] and advances i past it. The text
 // is valid UTF-8 (an invalid byte decodes as itself, one byte long).
 char32_t utf8_next(std::string_view text, size_t& i);
+// utf8_next, but a byte that starts no valid sequence reads as U+FFFD, one
+// byte long, as the tokenizer reads it.
+char32_t utf8_next_or_replacement(std::string_view text, size_t& i);
 void utf8_append(std::string& out, char32_t cp);
 size_t utf8_char_count(std::string_view text);
 // Byte offset of the character with index `chars` (the end for chars >= count).
