@@ -96,10 +96,6 @@ bool some_input_takes(const Procedure& procedure, const std::string& written) {
 
 }  // namespace
 
-std::vector<QuestionToken> ask_read_notations(const std::vector<QuestionToken>& t, const Procedure& procedure) {
-  return ask_read_notations(t, procedure, [&](size_t i) { return ask_read_unit_text(t, i); });
-}
-
 std::vector<QuestionToken> ask_read_notations(const std::vector<QuestionToken>& t, const Procedure& procedure,
                                               const UnitTextAt& unit_at) {
   std::vector<QuestionToken> out;

@@ -5,8 +5,8 @@
 // coli K-12", "a 50 mL tube") and becomes one word with it. A number after
 // a thing's noun ("passage 12") is ask_value_words' to tell.
 //
-//   ask_read_notations(ask_tokenize("K0.5 = 26 uM"), hill)   -> "K", "=", 26, "uM"
-//   ask_read_notations(ask_tokenize("E. coli K-12"), growth) -> "E", ".", "coli", "K-12"
+//   ask_read_notations(ask_tokenize("K0.5 = 26 uM"), hill, unit_at)   -> "K", "=", 26, "uM"
+//   ask_read_notations(ask_tokenize("E. coli K-12"), growth, unit_at) -> "E", ".", "coli", "K-12"
 //
 // Pure; may run on any thread.
 #pragma once
@@ -22,10 +22,9 @@
 
 namespace qd {
 
-std::vector<QuestionToken> ask_read_notations(const std::vector<QuestionToken>& tokens, const Procedure& procedure);
-
-// The same, the unit written after tokens[i] given by `unit_at(i)` (as
-// ask_read_unit_text reads it, perhaps read once for every procedure).
+// The tokens with the procedure's notations read, the unit written after
+// tokens[i] given by `unit_at(i)` (as ask_read_unit_text reads it, perhaps
+// read once for every procedure).
 using UnitTextAt = std::function<std::optional<UnitReading>(size_t)>;
 std::vector<QuestionToken> ask_read_notations(const std::vector<QuestionToken>& tokens, const Procedure& procedure,
                                               const UnitTextAt& unit_at);
