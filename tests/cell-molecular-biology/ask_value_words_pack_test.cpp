@@ -443,7 +443,7 @@ TEST(AskValueWords, EverySpanTheReaderReportsNamesARowOfTheTable) {
   EXPECT_GT(spans, 40u);
   for (const qd::SpanRole role : {qd::SpanRole::name, qd::SpanRole::date, qd::SpanRole::elsewhere,
                                   qd::SpanRole::offered, qd::SpanRole::measured, qd::SpanRole::time_point})
-    EXPECT_TRUE(verdicts.contains(role)) << qd::span_role_name(role);
+    EXPECT_TRUE(verdicts.contains(role)) << static_cast<int>(role);
 }
 
 // A suggestion says what it offers, and the message names it.

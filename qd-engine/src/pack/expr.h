@@ -28,6 +28,7 @@
 // NaN in the complex value, and callers test for finiteness.
 #pragma once
 
+#include <cmath>
 #include <complex>
 #include <cstdint>
 #include <memory>
@@ -48,6 +49,12 @@ namespace qd {
 // written out in expr_eval.cpp, because the rules for real operands, zero
 // signs and branch cuts are ours, not std::complex's.
 using ExprComplex = std::complex<double>;
+
+inline bool expr_finite(ExprComplex z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); }
+// hypot(x, 0) is |x| exactly; most values are real.
+inline double expr_modulus(ExprComplex z) {
+  return z.imag() == 0.0 ? std::fabs(z.real()) : std::hypot(z.real(), z.imag());
+}
 
 // The symbol values an expression is evaluated over.
 using ExprValues = std::unordered_map<std::string, double>;

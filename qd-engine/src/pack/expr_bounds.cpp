@@ -19,13 +19,6 @@ constexpr double kSmallestNormal = 2.2250738585072014e-308;
 constexpr double kTwoE = 5.43656365691809;
 constexpr double kLn10 = 2.302585092994046;
 
-// hypot(x, 0) is |x| exactly; most values here are real.
-double modulus(ExprComplex z) {
-  return z.imag() == 0.0 ? std::fabs(z.real()) : std::hypot(z.real(), z.imag());
-}
-
-bool finite(ExprComplex z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); }
-
 // The product rule of expr_eval: real times real stays real, so that
 // inf * 0 in the cross terms cannot make a NaN imaginary part.
 ExprComplex times(ExprComplex p, ExprComplex f) {
@@ -51,7 +44,7 @@ bool bounded_sum(const ExprNode::Sum& sum, const ExprValues& values, ExprBounded
     re += t.value.real();
     im += t.value.imag();
     bounds += t.bound;
-    moduli += modulus(t.value);
+    moduli += expr_modulus(t.value);
   }
   out = ExprBounded{{re, im}, bounds + kU * moduli};
   return true;
@@ -73,7 +66,7 @@ bool bounded_product(const ExprNode::Product& product, const ExprValues& values,
     ExprBounded f;
     if (!bounded(*product.factors[i], values, f, error)) return false;
     p = times(p, f.value);
-    moduli[i] = modulus(f.value);
+    moduli[i] = expr_modulus(f.value);
     bounds[i] = f.bound;
   }
   double rel = 0.0, abs = 0.0;
@@ -89,7 +82,7 @@ bool bounded_product(const ExprNode::Product& product, const ExprValues& values,
     }
     abs += bounds[i] * others;
   }
-  out = ExprBounded{p, abs + (rel + kU) * modulus(p)};
+  out = ExprBounded{p, abs + (rel + kU) * expr_modulus(p)};
   return true;
 }
 
@@ -100,16 +93,16 @@ bool bounded_power(const ExprNode::Power& power, const ExprValues& values, ExprB
   ExprBounded w;
   if (!bounded(*power.exponent, values, w, error)) return false;
   const ExprComplex p = complex_pow(b.value, w.value);
-  const double base = modulus(b.value);
+  const double base = expr_modulus(b.value);
   // A negative power of a base that may be zero may be anything.
   if (w.value.real() < 0.0 && base <= b.bound) {
     out = ExprBounded{p, kInf};
     return true;
   }
-  const double size = modulus(p);
+  const double size = expr_modulus(p);
   double bound = size * kU;
   if (base > 0.0) {
-    bound += (w.bound * std::fabs(std::log(base)) + b.bound * modulus(w.value) / base) * size;
+    bound += (w.bound * std::fabs(std::log(base)) + b.bound * expr_modulus(w.value) / base) * size;
   } else if (base == 0.0 && b.bound > 0.0) {
     bound += std::pow(b.bound, std::max(w.value.real(), 0.0));
   }
@@ -136,19 +129,19 @@ bool bounded_call(const ExprNode& node, const ExprValues& values, ExprBounded& o
   double bound = d;
   switch (call.function) {
     case ExprFunction::Tan:
-      bound = d * (modulus(f) * modulus(f) + 1.0);
+      bound = d * (expr_modulus(f) * expr_modulus(f) + 1.0);
       break;
     case ExprFunction::Atan:
       bound = d / (a.real() * a.real() + 1.0);
       break;
     case ExprFunction::Exp:
-      bound = d * modulus(f);
+      bound = d * expr_modulus(f);
       break;
     case ExprFunction::Expm1:
-      bound = d * std::max(modulus(f) + 1.0, std::exp(a.real()));
+      bound = d * std::max(expr_modulus(f) + 1.0, std::exp(a.real()));
       break;
     case ExprFunction::Log:
-      bound = d / modulus(a);
+      bound = d / expr_modulus(a);
       break;
     case ExprFunction::Log1p:
       bound = d / std::max(std::fabs(a.real() + 1.0), kSmallestNormal);
@@ -176,7 +169,7 @@ bool bounded_call(const ExprNode& node, const ExprValues& values, ExprBounded& o
     case ExprFunction::Tanh:
       break;
   }
-  out = ExprBounded{f, bound + modulus(f) * kTwoU};
+  out = ExprBounded{f, bound + expr_modulus(f) * kTwoU};
   return true;
 }
 
@@ -196,7 +189,7 @@ bool bounded(const ExprNode& node, const ExprValues& values, ExprBounded& out, s
     case ExprKind::Complex: {
       const ExprNode::Complex& c = *node.as<ExprNode::Complex>();
       const ExprComplex z(c.re, c.im);
-      out = ExprBounded{z, modulus(z) * kU};
+      out = ExprBounded{z, expr_modulus(z) * kU};
       return true;
     }
     case ExprKind::Symbol: {
@@ -252,8 +245,8 @@ ExprResult<ExprBounded> expr_eval_bounded(const ExprNode& node, const ExprValues
 
 bool expr_value_reliable(const ExprNode& node, const ExprValues& values) {
   ExprResult<ExprBounded> v = expr_eval_bounded(node, values);
-  if (!v.ok() || !finite(v->value) || !std::isfinite(v->bound)) return false;
-  const double size = modulus(v->value);
+  if (!v.ok() || !expr_finite(v->value) || !std::isfinite(v->bound)) return false;
+  const double size = expr_modulus(v->value);
   if (size == 0.0) return v->bound == 0.0;
   return v->bound <= 0.5 * size;
 }

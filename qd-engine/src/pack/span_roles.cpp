@@ -1011,24 +1011,6 @@ std::vector<RoleSpan> span_roles_read(const std::vector<QuestionToken>& tokens) 
   return out;
 }
 
-std::string_view span_role_name(SpanRole role) {
-  switch (role) {
-    case SpanRole::value: return "value";
-    case SpanRole::name: return "name";
-    case SpanRole::date: return "date";
-    case SpanRole::clock_time: return "clock time";
-    case SpanRole::label_list: return "labels";
-    case SpanRole::withdrawn: return "withdrawn";
-    case SpanRole::tolerance: return "tolerance";
-    case SpanRole::in_name: return "in a name";
-    case SpanRole::elsewhere: return "elsewhere";
-    case SpanRole::offered: return "offered";
-    case SpanRole::measured: return "measured";
-    case SpanRole::time_point: return "time point";
-  }
-  return "value";
-}
-
 std::vector<SpanRole> span_roles_per_token(const std::vector<QuestionToken>& tokens) {
   std::vector<SpanRole> roles(tokens.size(), SpanRole::value);
   for (const RoleSpan& s : span_roles_read(tokens))

@@ -76,11 +76,6 @@ inline bool span_role_no_value(SpanRole role) {
          role == SpanRole::label_list || role == SpanRole::withdrawn || role == SpanRole::tolerance;
 }
 
-// The verdict's word for a role, as messages and tests name it: "value",
-// "name", "date", "clock time", "labels", "withdrawn", "tolerance", "in a
-// name", "elsewhere", "offered", "measured", "time point".
-std::string_view span_role_name(SpanRole role);
-
 // A span of tokens [first, end) that some row gave a role other than a
 // value, with the row that did. Where `words_from` is past `first`, only
 // the words among [first, words_from) are the span's, the small symbols

@@ -28,13 +28,6 @@ bool breaks(SignRule rule, double x) {
   return (rule == SignRule::Nonnegative && x < 0.0) || (rule == SignRule::Positive && x <= 0.0);
 }
 
-bool finite(ExprComplex z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); }
-
-// hypot(x, 0) is |x| exactly; most values here are real.
-double modulus(ExprComplex z) {
-  return z.imag() == 0.0 ? std::fabs(z.real()) : std::hypot(z.real(), z.imag());
-}
-
 // What the form terms found besides accepted values. A later write of a
 // flag replaces its earlier data.
 struct Flags {
@@ -99,14 +92,14 @@ void magnitude_rule(const FormTerm& term, SignRule rule, const ExprValues& value
 // when none is finite (the value itself may still be an error).
 std::optional<Chosen> choose_expression(const FormTerm& term, ExprComplex form,
                                        const ExprValues& values) {
-  if (finite(form)) return Chosen{&term.form, form, std::nullopt, std::nullopt};
+  if (expr_finite(form)) return Chosen{&term.form, form, std::nullopt, std::nullopt};
   if (term.alt) {
     ExprResult<ExprComplex> alt = expr_eval(*term.alt, values);
-    if (alt.ok() && finite(*alt)) return Chosen{&*term.alt, *alt, std::nullopt, std::nullopt};
+    if (alt.ok() && expr_finite(*alt)) return Chosen{&*term.alt, *alt, std::nullopt, std::nullopt};
   }
   for (const ExprNode& v : term.variants) {
     ExprResult<ExprComplex> x = expr_eval(v, values);
-    if (x.ok() && finite(*x)) return Chosen{&v, *x, std::nullopt, std::nullopt};
+    if (x.ok() && expr_finite(*x)) return Chosen{&v, *x, std::nullopt, std::nullopt};
   }
   return std::nullopt;
 }
@@ -118,9 +111,9 @@ void least_relative_error(const FormTerm& term, const ExprValues& values, Chosen
     ExprResult<ExprBounded> bv = expr_eval_bounded(v, values);
     const ExprResult<ExprBounded>& br = r.bounded_at(values);
     if (!bv.ok() || !br.ok()) continue;
-    const double size = modulus(bv->value);
-    if (!finite(bv->value) || size == 0.0) continue;
-    const double r_size = modulus(br->value);
+    const double size = expr_modulus(bv->value);
+    if (!expr_finite(bv->value) || size == 0.0) continue;
+    const double r_size = expr_modulus(br->value);
     const double r_relative = r_size == 0.0 ? kInf : br->bound / r_size;
     if (bv->bound / size < r_relative) {
       const ExprComplex value = bv->value;
@@ -151,8 +144,8 @@ std::optional<FormulaResidual> finish_residual(const Formula& formula, const Exp
   double bounded_moduli = 0.0;
   for (const ExprNode& term : formula.residual_bounded) {
     ExprResult<ExprComplex> t = expr_eval(term, values);
-    if (!t.ok() || !finite(*t)) return std::nullopt;
-    bounded_moduli += modulus(*t);
+    if (!t.ok() || !expr_finite(*t)) return std::nullopt;
+    bounded_moduli += expr_modulus(*t);
   }
   const double scale = std::isnan(bounded_moduli) ? moduli : std::max(moduli, bounded_moduli);
   if (!(scale > 0.0)) return FormulaResidual{0.0, 0.0};
@@ -228,7 +221,7 @@ void try_form_term(const Formula& formula, const FormTerm& term, const std::stri
     for (const ExprNode& v : term.variants) {
       if (!expr_magnitude_trustworthy(v, work)) continue;
       ExprResult<ExprComplex> x = expr_eval(v, work);
-      if (x.ok() && finite(*x)) {
+      if (x.ok() && expr_finite(*x)) {
         r = Chosen{&v, *x, std::nullopt, true};
         break;
       }
@@ -297,10 +290,10 @@ std::optional<FormulaResidual> formula_residual_check(const Formula& formula,
   double sum_re = 0.0, sum_im = 0.0, moduli = 0.0, bounds = 0.0;
   for (const ExprNode& term : formula.residual_terms) {
     ExprResult<ExprBounded> t = expr_eval_bounded(term, values);
-    if (!t.ok() || !finite(t->value)) return std::nullopt;
+    if (!t.ok() || !expr_finite(t->value)) return std::nullopt;
     sum_re += t->value.real();
     sum_im += t->value.imag();
-    moduli += modulus(t->value);
+    moduli += expr_modulus(t->value);
     bounds += t->bound;
   }
   return finish_residual(formula, values, sum_re, sum_im, moduli, bounds);
