@@ -219,7 +219,7 @@ WordSet input_nouns_of(const Procedure& procedure) {
   const auto add = [&](const std::string& symbol, const std::string& meaning) {
     nouns.insert(ask_normalize_word(text_lower(symbol)));
     for (std::string& w : ask_normalized_words(meaning))
-      if (!ask_is_stop_word(w) && !ask_is_list_noun(w)) nouns.insert(std::move(w));
+      if (ask_is_telling_word(w)) nouns.insert(std::move(w));
   };
   for (const ProcInput& input : procedure.inputs) add(input.symbol, input.meaning);
   for (const ProcOutput& output : procedure.outputs) add(output.symbol, output.meaning);

@@ -21,35 +21,18 @@
 namespace qd {
 namespace {
 
-bool is_telling(std::string_view word) {
-  return !ask_is_stop_word(word) && !ask_is_list_noun(word);
-}
-
-// The pieces of `text` between the separators, empty pieces included.
-std::vector<std::string_view> split_at(std::string_view text, char separator) {
-  std::vector<std::string_view> pieces;
-  size_t from = 0;
-  for (;;) {
-    const size_t at = text.find(separator, from);
-    const size_t length = at == std::string_view::npos ? std::string_view::npos : at - from;
-    pieces.push_back(text.substr(from, length));
-    if (at == std::string_view::npos) return pieces;
-    from = at + 1;
-  }
-}
-
 // The asked words: each head word of the asked clause, then the pieces of a
 // hyphenated one ("rate-limiting" also asks for "rate" and "limiting").
 std::vector<std::string> asked_words(const std::vector<QuestionToken>& tokens) {
   std::vector<std::string> out;
   for (const std::string& head : ask_asked_head_words(tokens)) {
     std::string whole = ask_normalize_word(head);
-    if (is_telling(whole)) out.push_back(std::move(whole));
+    if (ask_is_telling_word(whole)) out.push_back(std::move(whole));
     if (head.find('-') == std::string::npos) continue;
-    for (std::string_view piece : split_at(head, '-')) {
+    for (std::string_view piece : ask_split_at(head, '-')) {
       if (piece.empty()) continue;
       std::string p = ask_normalize_word(piece);
-      if (is_telling(p)) out.push_back(std::move(p));
+      if (ask_is_telling_word(p)) out.push_back(std::move(p));
     }
   }
   return out;
@@ -78,7 +61,7 @@ std::optional<std::string> last_head_word(const ReaderModel* rm, std::string_vie
 // in pH" is a change) or a piece of its symbol (delta_pH is a pH).
 bool output_named_by_symbol(const ProcOutput& output, const std::string& key) {
   const std::string symbol = text_lower(output.symbol);
-  for (std::string_view piece : split_at(symbol, '_')) {
+  for (std::string_view piece : ask_split_at(symbol, '_')) {
     if (ask_normalize_word(piece) == key) return true;
   }
   return false;
@@ -95,7 +78,7 @@ WordSet output_words(const ReaderModel* rm, const ProcOutput& output, bool split
   ask_insert_model_words(set, rm, output.meaning);
   const std::string symbol = text_lower(output.symbol);
   if (split_symbol) {
-    for (std::string_view piece : split_at(symbol, '_')) {
+    for (std::string_view piece : ask_split_at(symbol, '_')) {
       if (!piece.empty()) set.insert(ask_normalize_word(piece));
     }
   }
@@ -176,7 +159,7 @@ std::optional<std::string> without_key_word(const ReaderModel* rm, const Procedu
   for (size_t i = writing.clause_start; i < writing.clause_end && i < tokens.size(); ++i) {
     if (tokens[i].kind != TokenKind::word) continue;
     std::string w = ask_normalize_word(ask_without_apostrophes(tokens[i].lower));
-    if (is_telling(w)) clause_words.insert(std::move(w));
+    if (ask_is_telling_word(w)) clause_words.insert(std::move(w));
   }
 
   const std::string* best = nullptr;

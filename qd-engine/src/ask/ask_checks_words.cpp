@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ask/ask_asked_output.h"
+#include "ask/ask_clauses.h"
 #include "ask/ask_dilutions.h"
 #include "ask/ask_gate.h"
 #include "ask/ask_order.h"
@@ -28,31 +29,6 @@ namespace {
 // More procedures with the same inputs than this are not compared: the
 // first ones already tell whether the question singles this one out.
 constexpr size_t kMaxSiblings = 64;
-
-bool is_telling_word(std::string_view word) { return !ask_is_stop_word(word) && !ask_is_list_noun(word); }
-
-// The pieces of text between the separators, empty pieces included.
-std::vector<std::string_view> split_words_at(std::string_view text, char separator) {
-  std::vector<std::string_view> pieces;
-  size_t from = 0;
-  for (;;) {
-    const size_t at = text.find(separator, from);
-    if (at == std::string_view::npos) {
-      pieces.push_back(text.substr(from));
-      return pieces;
-    }
-    pieces.push_back(text.substr(from, at - from));
-    from = at + 1;
-  }
-}
-
-
-const Procedure* find_procedure(const Model& model, const std::string& key) {
-  for (const Procedure& p : model.procedures) {
-    if (p.key == key) return &p;
-  }
-  return nullptr;
-}
 
 // A word of the asked clause as the message names it: the symbol of a
 // result or an input of the capability that it is, as the capability
@@ -185,7 +161,7 @@ void check_same_inputs(ReadContext& cx) {
     if (key == own.key) continue;
     if (examined == kMaxSiblings) return;
     ++examined;
-    const Procedure* sibling = find_procedure(cx.model, key);
+    const Procedure* sibling = model_find_by_key(cx.model.procedures, key);
     if (sibling == nullptr || told_by_symbols(*sibling)) continue;
     const WordSet sibling_words = word_set_from_words(ask_model_text(&cx.rm, sibling->name, scratch).words);
     std::vector<std::string> telling;
@@ -220,7 +196,7 @@ void check_asked_head_words(ReadContext& cx) {
       if (out.symbol == target) ask_insert_model_words(vocabulary, &cx.rm, out.meaning);
     }
     const std::string lowered = text_lower(target);
-    for (std::string_view piece : split_words_at(lowered, '_')) {
+    for (std::string_view piece : ask_split_at(lowered, '_')) {
       if (!piece.empty()) vocabulary.insert(ask_normalize_word(piece));
     }
     vocabulary.insert(ask_normalize_word(lowered));
@@ -276,7 +252,7 @@ void check_asked_head_words(ReadContext& cx) {
   };
   for (const std::string& h : asked.head) {
     const std::string w = ask_normalize_word(h);
-    if (!is_telling_word(w)) continue;
+    if (!ask_is_telling_word(w)) continue;
     // An input's symbol ("pH") is that input, though its letters read as a
     // unit too (picohenry).
     if (unit_words.contains(w) && !gives.contains(w) &&
@@ -308,9 +284,9 @@ void check_asked_head_words(ReadContext& cx) {
     if (!known && h.find('-') != std::string::npos) {
       // A compound is known when each of its telling pieces is.
       known = true;
-      for (std::string_view piece : split_words_at(h, '-')) {
+      for (std::string_view piece : ask_split_at(h, '-')) {
         const std::string p = ask_normalize_word(piece);
-        if (utf8_char_count(p) > 2 && is_telling_word(p) && !vocabulary.contains(p)) known = false;
+        if (utf8_char_count(p) > 2 && ask_is_telling_word(p) && !vocabulary.contains(p)) known = false;
       }
     }
     if (!known && value_words_is(w, WordClass::after_change) && cx.reading.target &&
@@ -357,7 +333,7 @@ void check_asked_complement(ReadContext& cx) {
       continue;
     }
     for (const std::string& piece : word_pieces_normalized(c)) {
-      if (!is_telling_word(piece)) continue;
+      if (!ask_is_telling_word(piece)) continue;
       if (!words.contains(piece) && !written_as_asked_unit(cx, c) &&
           !ask_gate_explains(cx.rm, cx.procedure, c, text_lower(c), piece)) {
         cx.reading.doubts.push_back("the question asks about a result of '" + as_written(cx, piece) +

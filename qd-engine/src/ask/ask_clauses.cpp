@@ -82,6 +82,13 @@ bool ask_is_complement_skip_word(std::string_view word) { return value_words_is(
 bool ask_is_question_word(std::string_view word) { return value_words_is(word, WordClass::question_word); }
 bool ask_is_statement_opener(std::string_view word) { return value_words_is(word, WordClass::statement_opener); }
 bool ask_is_list_noun(std::string_view word) { return value_words_is(word, WordClass::list_noun); }
+bool ask_is_telling_word(std::string_view word) { return !ask_is_stop_word(word) && !ask_is_list_noun(word); }
+
+std::vector<std::string_view> ask_split_at(std::string_view text, char separator) {
+  std::vector<std::string_view> pieces;
+  for_each_piece(text, separator, [&](std::string_view piece) { pieces.push_back(piece); });
+  return pieces;
+}
 
 std::string ask_token_run_text(const std::vector<QuestionToken>& tokens, size_t from, size_t to) {
   std::string out;
@@ -391,7 +398,7 @@ WordSet input_word_set(std::string_view meaning, std::string_view symbol) {
 
 void add_telling_word(WordSet& set, std::string_view word) {
   std::string normal = ask_normalize_word(word);
-  if (ask_is_stop_word(normal) || ask_is_list_noun(normal)) return;
+  if (!ask_is_telling_word(normal)) return;
   set.insert(std::move(normal));
 }
 

@@ -61,6 +61,10 @@ bool ask_is_complement_skip_word(std::string_view word);
 bool ask_is_question_word(std::string_view word);
 bool ask_is_statement_opener(std::string_view word);
 bool ask_is_list_noun(std::string_view word);
+// Neither a stop word nor a list noun: a word that tells what is meant.
+bool ask_is_telling_word(std::string_view word);
+// The pieces of `text` between the separators, empty pieces included.
+std::vector<std::string_view> ask_split_at(std::string_view text, char separator);
 // The tokens [from, to) as written, a blank where one stood: "1/20", "20 uL".
 std::string ask_token_run_text(const std::vector<QuestionToken>& tokens, size_t from, size_t to);
 
