@@ -742,8 +742,9 @@ std::optional<std::pair<size_t, size_t>> bare_after_noun(const Beside& b, size_t
 // "at day 3", "cycle 20": a point in time after a word of time.
 bool time_point(Beside& b, size_t i, const NumberWritten&, std::string_view name) {
   const std::optional<std::pair<size_t, size_t>> run = bare_after_noun(b, i);
+  if (!run) return false;  // and then a word stands before the number
   const std::string& w = b.t[i - 1].lower;
-  if (!run || !(value_words_is_time(w, false) || value_words_is(w, WordClass::time_point))) return false;
+  if (!(value_words_is_time(w, false) || value_words_is(w, WordClass::time_point))) return false;
   if (run->second == 1) b.claim(i, i + 1, SpanRole::time_point, name, i);
   return true;  // a run of numbers after a word of time is nobody's
 }
